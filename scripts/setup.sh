@@ -25,6 +25,15 @@ packages=(cmake ninja-build dpkg-dev
           wine wine64 unzip zip 7zip python3 bc nettle-dev python3-pefile openssl osslsigncode
           xvfb x11-apps clang libclang-rt-14-dev)
 
+# The shipped build is 32-bit: its tests run under Wine's 32-bit loader, which
+# comes from the i386 architecture. A prefix made with wine32 and wine64 both
+# installed is a WoW64 prefix in which either loader starts either build.
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    echo "setup: adding the i386 architecture"
+    as_root dpkg --add-architecture i386
+fi
+packages+=(wine32:i386)
+
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -32,8 +41,6 @@ done
 if [ ${#missing[@]} -gt 0 ]; then
     echo "setup: installing ${missing[*]}"
     as_root apt-get update -q
-    # No i386 packages: this kernel runs no 32-bit programs, and wine32 would
-    # make the wine wrapper pick a loader that cannot start.
     DEBIAN_FRONTEND=noninteractive as_root apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
