@@ -37,7 +37,7 @@ measure() {
     local line
     line=$(grep '^peak_memory: ' meter.txt | tail -1 | tr -d '\r')
     [ -n "$line" ] || { echo "$label: no figures" >&2; cat meter.txt >&2; exit 1; }
-    printf '%-44s private %7.1f MiB   working set %7.1f MiB   exit %s\n' "$label" \
+    printf '%-48s private %7.1f MiB   working set %7.1f MiB   exit %s\n' "$label" \
         "$(echo "$line" | awk '{print $3 / 1048576}')" "$(echo "$line" | awk '{print $5 / 1048576}')" "$status"
 }
 
