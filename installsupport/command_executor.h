@@ -3,8 +3,6 @@
 // properties back to its caller instead of storing them itself, so the
 // executor needs nothing of the ConfigManager that owns it.
 
-#include "result_file.h"
-
 #include <string>
 #include <utility>
 #include <vector>

@@ -39,8 +39,8 @@ public:
 
     // Runs the parsed command and stores the result properties it returns
     // (SetProp, in the command's order); the error code becomes 0 when it
-    // reports success and 16 when it reports failure. Throws what the command throws
-    // (std::bad_alloc).
+    // reports success and 16 when it reports failure. Throws what the command
+    // throws (std::bad_alloc).
     void ExecuteCommand();
 
     // Writes the result file (FormatResultFile) to the output path, created
