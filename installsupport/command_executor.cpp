@@ -1,6 +1,5 @@
 #include "command_executor.h"
 
-#include "config_manager.h"
 #include "disk_space.h"
 
 #include <cinttypes>
@@ -18,7 +17,7 @@ std::string decimal(std::uint64_t value)
 
 }  // namespace
 
-bool CommandExecutor::GetDiskSpace(const std::string& path)
+CommandResult CommandExecutor::GetDiskSpace(const std::string& path) const
 {
     std::uint64_t freeBytes = 0;
     std::uint64_t totalBytes = 0;
@@ -29,8 +28,8 @@ bool CommandExecutor::GetDiskSpace(const std::string& path)
     std::printf("nFreeBytes = %" PRId64 " bytes\n", static_cast<std::int64_t>(freeBytes));
     std::printf("nTotalBytes = %" PRId64 " bytes\n", static_cast<std::int64_t>(totalBytes));
 
-    m_configManager->SetProp("Path", path);
-    m_configManager->SetProp("FreeBytes", decimal(freeBytes));
-    m_configManager->SetProp("TotalBytes", decimal(totalBytes));
-    return true;
+    CommandResult result;
+    result.succeeded = true;
+    result.props = {{"Path", path}, {"FreeBytes", decimal(freeBytes)}, {"TotalBytes", decimal(totalBytes)}};
+    return result;
 }

@@ -1,22 +1,25 @@
 #pragma once
-// Carries out Hostaid's GetDiskSpace command for the ConfigManager that owns it.
+// Carries out Hostaid's GetDiskSpace command. The command hands its result
+// properties back to its caller instead of storing them itself, so the
+// executor needs nothing of the ConfigManager that owns it.
 
 #include <string>
+#include <utility>
+#include <vector>
 
-class ConfigManager;
+// What a command reports: success or failure, and the result properties it
+// stores, in the order it stores them.
+struct CommandResult {
+    bool succeeded = false;
+    std::vector<std::pair<std::string, std::string>> props;
+};
 
 class CommandExecutor {
 public:
-    // owner must outlive the executor; it receives the result properties.
-    explicit CommandExecutor(ConfigManager& owner) : m_configManager(&owner) {}
-
     // Queries the free and total bytes of the volume that holds path (passed
     // to the system unchanged), prints the "nFreeBytes" and "nTotalBytes"
-    // lines and stores the properties Path, FreeBytes and TotalBytes. Returns
-    // true, also when the system rejects the path: both counts are 0 then.
+    // lines and returns the properties Path, FreeBytes and TotalBytes.
+    // Succeeds also when the system rejects the path: both counts are 0 then.
     // Throws std::bad_alloc when memory runs out.
-    bool GetDiskSpace(const std::string& path);
-
-private:
-    ConfigManager* m_configManager;
+    CommandResult GetDiskSpace(const std::string& path) const;
 };

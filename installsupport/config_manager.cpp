@@ -27,7 +27,7 @@ void printMap(const PropertyMap& map)
 
 }  // namespace
 
-ConfigManager::ConfigManager() : m_executor(std::make_unique<CommandExecutor>(*this)) {}
+ConfigManager::ConfigManager() : m_executor(std::make_unique<CommandExecutor>()) {}
 
 ConfigManager::~ConfigManager() = default;
 
@@ -83,12 +83,15 @@ bool ConfigManager::ParseArgv(int argc, const char* const* argv)
 void ConfigManager::ExecuteCommand()
 {
     std::printf("... Executing command ...\n");
-    bool succeeded = false;
+    CommandResult result;
     if (m_command == kGetDiskSpace)
-        succeeded = m_executor->GetDiskSpace(m_mapCommandParams["DiskPath"]);
-    else if (m_command == kSetRegistryForZelQual)
-        succeeded = SetRegistryForZelQual(m_mapCommandParams["VEKMInstallDir"], m_mapCommandParams["VEKMDataDir"]);
-    m_errorCode = succeeded ? kErrorNone : kErrorCommandFailed;
+        result = m_executor->GetDiskSpace(m_mapCommandParams["DiskPath"]);
+    else if (m_command == kSetRegistryForZelQual)  // stores no properties
+        result.succeeded =
+            SetRegistryForZelQual(m_mapCommandParams["VEKMInstallDir"], m_mapCommandParams["VEKMDataDir"]);
+    for (const auto& [key, value] : result.props)
+        SetProp(key, value);
+    m_errorCode = result.succeeded ? kErrorNone : kErrorCommandFailed;
 }
 
 void ConfigManager::WriteOutputFile()

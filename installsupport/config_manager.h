@@ -37,9 +37,10 @@ public:
     // output file, sets the error code to 0 and returns true.
     bool ParseArgv(int argc, const char* const* argv);
 
-    // Runs the parsed command; the error code becomes 0 when it reports
-    // success and 16 when it reports failure. Throws what the command throws
-    // (std::bad_alloc).
+    // Runs the parsed command and stores the result properties it returns
+    // (SetProp, in the command's order); the error code becomes 0 when it
+    // reports success and 16 when it reports failure. Throws what the command
+    // throws (std::bad_alloc).
     void ExecuteCommand();
 
     // Writes the result file (FormatResultFile) to the output path, created

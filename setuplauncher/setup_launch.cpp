@@ -8,6 +8,8 @@
 
 namespace {
 
+using ShellExecuteExAFn = BOOL(WINAPI*)(SHELLEXECUTEINFOA*);
+
 // The current folder, however long; empty when the system cannot report it.
 std::string currentFolder()
 {
@@ -22,6 +24,23 @@ std::string currentFolder()
         }
         folder.assign(length, '\0');  // the size it needs, terminator included
     }
+}
+
+// Starts a program through the shell. shell32 is bound here, at its first
+// use, not imported: it and everything it pulls in load only after the
+// start-up has limited the DLL search to the system folder. (A delay-load
+// import library from dlltool does the same on x86_64, but GNU ld drops the
+// i686 thunk that the slot of a call through __imp_ points to, and the call
+// then jumps to address 0.)
+bool shellExecute(SHELLEXECUTEINFOA& execution)
+{
+    // Stays loaded: the shell may leave threads of its own running in it.
+    const HMODULE shell32 = ::LoadLibraryW(L"shell32.dll");
+    if (shell32 == nullptr)
+        return false;
+    const auto shellExecuteEx = reinterpret_cast<ShellExecuteExAFn>(
+        reinterpret_cast<void*>(::GetProcAddress(shell32, "ShellExecuteExA")));
+    return shellExecuteEx != nullptr && shellExecuteEx(&execution) != FALSE;
 }
 
 }  // namespace
@@ -53,7 +72,7 @@ int launchSetup(const std::string& parameters)
     execution.lpFile = file.c_str();
     execution.lpParameters = parameters.c_str();
     execution.nShow = SW_SHOWNORMAL;
-    const bool started = ::ShellExecuteExA(&execution) != FALSE;
+    const bool started = shellExecute(execution);
 
     // A start through a document or a running instance may give no handle.
     vetra::unique_process process(execution.hProcess);

@@ -203,13 +203,34 @@ TEST_F(SetRegistryForZelQual, ReadsAndWritesTheView32BitProgramsSee)
     // The same values through the redirected node's native path...
     const std::string redirected = "SOFTWARE\\Wow6432Node\\Torvane\\Shieldhold\\Silo1\\Common Client\\PathExpansionMap";
     EXPECT_EQ(text(kView64, redirected, kInstallValue), std::string(kInstallDir));
-    // ...and as the system's reg tool shows the 32-bit view.
-    const auto reg = testsupport::runProgram(
-        std::filesystem::path(systemFolder()) / "reg.exe",
-        std::vector<std::string>{"query", "HKLM\\" + mapKey("Silo1"), "/v", kDataValue, "/reg:32"}, folder_.path());
-    EXPECT_EQ(reg.exitCode, 0u) << reg.output << reg.errors;
-    EXPECT_NE(reg.output.find(std::string(kDataValue) + "    REG_SZ    " + kDataDir), std::string::npos)
-        << reg.output;
+    // ...and as the system's reg tool shows each view: both values in the
+    // 32-bit one, neither in the native one, whichever build ran (the i686
+    // build opens its keys with no view flag, the x86_64 one asks for the
+    // 32-bit view).
+    struct Query {
+        const char* value;
+        const char* view;
+        std::optional<std::string> shown;
+    };
+    const std::vector<Query> queries = {
+        {kInstallValue, "/reg:32", kInstallDir},
+        {kDataValue, "/reg:32", kDataDir},
+        {kInstallValue, "/reg:64", std::nullopt},
+        {kDataValue, "/reg:64", std::nullopt},
+    };
+    for (const auto& q : queries) {
+        const auto reg = testsupport::runProgram(
+            std::filesystem::path(systemFolder()) / "reg.exe",
+            std::vector<std::string>{"query", "HKLM\\" + mapKey("Silo1"), "/v", q.value, q.view}, folder_.path());
+        const std::string what = std::string(q.value) + " " + q.view + ": " + reg.output + reg.errors;
+        if (q.shown) {
+            EXPECT_EQ(reg.exitCode, 0u) << what;
+            EXPECT_NE(reg.output.find(std::string(q.value) + "    REG_SZ    " + *q.shown), std::string::npos) << what;
+        } else {
+            EXPECT_EQ(reg.exitCode, 1u) << what;
+            EXPECT_EQ(reg.output.find("REG_SZ"), std::string::npos) << what;
+        }
+    }
     // Nothing in the native view.
     EXPECT_FALSE(readValue(kView64, mapKey("Other"), kInstallValue));
     EXPECT_FALSE(readValue(kView64, mapKey("Silo1"), kInstallValue));

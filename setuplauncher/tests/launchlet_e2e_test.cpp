@@ -52,6 +52,36 @@ TEST(Launchlet, StartsSetupWithTheSilentSwitchAndWaitsForIt)
     }
 }
 
+// The call into the shell is bound at run time; a build whose binding is
+// broken ends every run with an exception code (0xC0000005 for a jump to
+// address 0) before anything is started, whatever the arguments or the folder.
+TEST(Launchlet, EndsWithItsOwnExitCodeOnEveryRoad)
+{
+    struct Case {
+        bool withSetup;
+        std::vector<std::string> arguments;
+        unsigned long exitCode;
+    };
+    const std::vector<Case> cases = {
+        {false, {}, 0xFFFFFFFFu},
+        {false, {"/qn"}, 0xFFFFFFFFu},
+        {true, {}, 0u},
+        {true, {"/qn", "LOG=x.txt"}, 0u},
+    };
+    for (const auto& c : cases) {
+        ScratchFolder folder;
+        if (c.withSetup)
+            fs::copy_file(testsupport::programBesideTests(L"setup_standin.exe"), folder / "Setup.exe");
+        const auto run = launchlet(c.arguments, folder.path());
+        const std::string what = std::string(c.withSetup ? "with" : "without") + " Setup.exe, " +
+                                 std::to_string(c.arguments.size()) + " arguments";
+        EXPECT_NE(run.exitCode & 0xF0000000u, 0xC0000000u)
+            << what << ": ended by an exception, code 0x" << std::hex << run.exitCode;
+        EXPECT_EQ(run.exitCode, c.exitCode) << what;
+        EXPECT_EQ(fs::exists(folder / "received-arguments.txt"), c.withSetup) << what;
+    }
+}
+
 TEST(Launchlet, ExitsWithMinusOneWithoutSetup)
 {
     ScratchFolder folder;
