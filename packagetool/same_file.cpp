@@ -1,8 +1,7 @@
 #include "same_file.h"
 
+#include <vetra/growing_buffer.h>
 #include <vetra/unique_handle.h>
-
-#include <vector>
 
 FileIdentity identityOf(HANDLE file)
 {
@@ -65,21 +64,13 @@ FileIdentity identityOf(const std::string& path)
 
 std::string fullPathOf(const std::string& path)
 {
-    std::vector<char> buffer(MAX_PATH);
-    for (;;) {
-        const DWORD length =
-            ::GetFullPathNameA(path.c_str(), static_cast<DWORD>(buffer.size()), buffer.data(), nullptr);
-        if (length == 0)
-            return std::string();
-        if (length < buffer.size()) {
-            std::string full(buffer.data(), length);
-            // "C:\" keeps its '\'; "C:\dir\" loses it.
-            while (full.size() > 3 && full.back() == '\\')
-                full.pop_back();
-            return full;
-        }
-        buffer.resize(length);
-    }
+    std::string full = vetra::query_growing<char>(MAX_PATH, [&path](char* buffer, std::size_t capacity) {
+        return ::GetFullPathNameA(path.c_str(), static_cast<DWORD>(capacity), buffer, nullptr /* filePart */);
+    });
+    // "C:\" keeps its '\'; "C:\dir\" loses it.
+    while (full.size() > 3 && full.back() == '\\')
+        full.pop_back();
+    return full;
 }
 
 bool isSameFile(const std::string& first, const std::string& second)

@@ -1,5 +1,6 @@
 #include "setup_launch.h"
 
+#include <vetra/growing_buffer.h>
 #include <vetra/unique_handle.h>
 
 #include <windows.h>
@@ -13,17 +14,9 @@ using ShellExecuteExAFn = BOOL(WINAPI*)(SHELLEXECUTEINFOA*);
 // The current folder, however long; empty when the system cannot report it.
 std::string currentFolder()
 {
-    std::string folder(MAX_PATH, '\0');
-    for (;;) {
-        const DWORD length = ::GetCurrentDirectoryA(static_cast<DWORD>(folder.size()), &folder[0]);
-        if (length == 0)
-            return {};
-        if (length < folder.size()) {
-            folder.resize(length);
-            return folder;
-        }
-        folder.assign(length, '\0');  // the size it needs, terminator included
-    }
+    return vetra::query_growing<char>(MAX_PATH, [](char* buffer, std::size_t capacity) {
+        return ::GetCurrentDirectoryA(static_cast<DWORD>(capacity), buffer);
+    });
 }
 
 // Starts a program through the shell. shell32 is bound here, at its first

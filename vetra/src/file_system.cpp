@@ -1,6 +1,7 @@
 #include <vetra/file_system.h>
 
 #include <vetra/errors.h>
+#include <vetra/growing_buffer.h>
 #include <vetra/paths.h>
 
 #include <windows.h>
@@ -30,23 +31,6 @@ bool is_drive_designator(const std::wstring& path)
     const std::size_t start =
         path.compare(0, long_path_prefix.size(), long_path_prefix) == 0 ? long_path_prefix.size() : 0;
     return path.size() == start + 2 && path[start + 1] == L':';
-}
-
-// Calls query(buffer, capacity), which returns the length of its result or,
-// when the buffer is too small, the size it needs; grows the buffer and asks
-// again until the result fits. Returns the result, or the empty string when
-// query returns 0 and failure is not an error.
-template <typename Query>
-std::wstring query_growing(std::size_t capacity, Query query)
-{
-    std::wstring buffer(capacity, L'\0');
-    DWORD length = query(buffer.data(), static_cast<DWORD>(buffer.size()));
-    while (length >= buffer.size()) {
-        buffer.assign(std::max<std::size_t>(length, buffer.size() + 1), L'\0');
-        length = query(buffer.data(), static_cast<DWORD>(buffer.size()));
-    }
-    buffer.resize(length);
-    return buffer;
 }
 
 }  // namespace
@@ -104,8 +88,8 @@ std::vector<std::wstring> create_directories(const std::wstring& folder)
 
 std::wstring full_path(const std::wstring& path)
 {
-    return query_growing(MAX_PATH, [&path](wchar_t* buffer, DWORD capacity) {
-        return ::GetFullPathNameW(path.c_str(), capacity, buffer, nullptr /* filePart */);
+    return query_growing<wchar_t>(MAX_PATH, [&path](wchar_t* buffer, std::size_t capacity) {
+        return ::GetFullPathNameW(path.c_str(), static_cast<DWORD>(capacity), buffer, nullptr /* filePart */);
     });
 }
 
@@ -116,8 +100,8 @@ std::wstring current_directory()
         const DWORD error = ::GetLastError();
         throw win32_error("GetCurrentDirectoryW", error);
     }
-    return query_growing(needed, [](wchar_t* buffer, DWORD capacity) {
-        const DWORD length = ::GetCurrentDirectoryW(capacity, buffer);
+    return query_growing<wchar_t>(needed, [](wchar_t* buffer, std::size_t capacity) {
+        const DWORD length = ::GetCurrentDirectoryW(static_cast<DWORD>(capacity), buffer);
         if (length == 0) {
             const DWORD error = ::GetLastError();
             throw win32_error("GetCurrentDirectoryW", error);
@@ -128,29 +112,23 @@ std::wstring current_directory()
 
 std::wstring system_directory()
 {
-    return query_growing(MAX_PATH, [](wchar_t* buffer, DWORD capacity) {
-        return static_cast<DWORD>(::GetSystemDirectoryW(buffer, capacity));
+    return query_growing<wchar_t>(MAX_PATH, [](wchar_t* buffer, std::size_t capacity) {
+        return ::GetSystemDirectoryW(buffer, static_cast<UINT>(capacity));
     });
 }
 
 std::wstring program_file_path()
 {
-    // The call fills the buffer and cuts the path when it does not fit, so
-    // a result as long as the buffer means: try again with a larger one.
-    std::wstring buffer(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length =
-            ::GetModuleFileNameW(/* own module */ nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+    // The call cuts the path to fit, so an answer as long as the buffer
+    // means: ask again with a larger one.
+    return query_growing<wchar_t>(MAX_PATH, [](wchar_t* buffer, std::size_t capacity) {
+        const DWORD length = ::GetModuleFileNameW(/* own module */ nullptr, buffer, static_cast<DWORD>(capacity));
         if (length == 0) {
             const DWORD error = ::GetLastError();
             throw win32_error("GetModuleFileNameW", error);
         }
-        if (length < buffer.size()) {
-            buffer.resize(length);
-            return buffer;
-        }
-        buffer.assign(buffer.size() * 2, L'\0');
-    }
+        return length;
+    });
 }
 
 }  // namespace vetra

@@ -2,6 +2,7 @@
 
 #include <vetra/errors.h>
 #include <vetra/file_system.h>
+#include <vetra/growing_buffer.h>
 
 #include <windows.h>
 
@@ -11,22 +12,16 @@ namespace vetra {
 
 std::wstring temp_directory()
 {
-    // One more than MAX_PATH: the longest answer is MAX_PATH characters plus the
-    // terminator. A longer folder makes the system report the size it needs,
-    // and then we ask again with that size.
-    std::wstring buffer(MAX_PATH + 1, L'\0');
-    for (;;) {
-        const DWORD length = ::GetTempPathW(static_cast<DWORD>(buffer.size()), buffer.data());
+    // One more than MAX_PATH: the longest answer is MAX_PATH characters plus
+    // the terminator. A longer folder makes the system report its size.
+    return query_growing<wchar_t>(MAX_PATH + 1, [](wchar_t* buffer, std::size_t capacity) {
+        const DWORD length = ::GetTempPathW(static_cast<DWORD>(capacity), buffer);
         if (length == 0) {
             const DWORD error = ::GetLastError();
             throw win32_error("GetTempPathW", error);
         }
-        if (length < buffer.size()) {
-            buffer.resize(length);
-            return buffer;
-        }
-        buffer.assign(std::max<std::size_t>(length, buffer.size() + 1), L'\0');
-    }
+        return length;
+    });
 }
 
 std::wstring temp_file_name(const std::wstring& prefix, const std::wstring& folder)

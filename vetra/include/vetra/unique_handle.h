@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <utility>
 
 namespace vetra {
@@ -106,6 +107,12 @@ struct local_memory_traits {  // LocalAlloc, and buffers the system allocates fo
     static void close(pointer memory) noexcept { ::LocalFree(memory); }
 };
 
+struct c_file_traits {  // the C runtime's FILE; close it through release() where its flush must be checked
+    using pointer = std::FILE*;
+    static pointer empty() noexcept { return nullptr; }
+    static void close(pointer file) noexcept { std::fclose(file); }
+};
+
 using unique_file = unique_handle<file_handle_traits>;
 using unique_mapping = unique_handle<kernel_handle_traits>;
 using unique_process = unique_handle<kernel_handle_traits>;
@@ -116,5 +123,6 @@ using unique_reg_key = unique_handle<registry_key_traits>;
 using unique_service = unique_handle<service_handle_traits>;
 using unique_module = unique_handle<module_traits>;
 using unique_local_memory = unique_handle<local_memory_traits>;
+using unique_c_file = unique_handle<c_file_traits>;
 
 }  // namespace vetra
