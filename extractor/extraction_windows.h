@@ -1,14 +1,14 @@
 #pragma once
-// The mapped windows through which an extracted file is written. Plain 64-bit
-// arithmetic with fixed-width types, so it is the same in the 32-bit and the
-// 64-bit build. Needs no Windows header.
+// The 100 MiB chunks of an extracted file, which number its data in failure
+// messages. Plain 64-bit arithmetic with fixed-width types, so it is the same
+// in the 32-bit and the 64-bit build. Needs no Windows header.
 
 #include <cstdint>
 
 namespace unfurler {
 
-// Size of one mapped window of an output file: 100 MiB, a multiple of the
-// 64 KiB mapping granularity.
+// Size of one chunk of an output file: 100 MiB, a multiple of the 64 KiB
+// mapping granularity.
 inline constexpr std::uint32_t extraction_chunk_size = 104857600;
 
 // A 64-bit value in the two 32-bit halves that the mapping calls take.

@@ -68,40 +68,61 @@ bool path_is_gone(DWORD error)
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
 }
 
+// Repeats attempt while it is refused with a sharing violation, for a bounded
+// time (ten seconds). A process of the launched program can outlive it for a
+// moment and hold the folder it ran in (the console host that Wine starts
+// for a script inherits that folder as its current one).
+template <typename Attempt>
+BOOL retry_while_shared(Attempt attempt)
+{
+    BOOL done = attempt();
+    for (int retry = 0; !done && retry < removal_retries && ::GetLastError() == ERROR_SHARING_VIOLATION; ++retry) {
+        ::Sleep(removal_retry_pause_ms);
+        done = attempt();
+    }
+    return done;
+}
+
+void remove_created(const std::wstring& path)
+{
+    if (!vetra::path_exists(path)) {
+        trace_point(40, trace_level::verbose, {path});
+        return;
+    }
+    const bool is_file = vetra::is_file(path);
+    trace_point(is_file ? 36 : 37, trace_level::verbose, {path});
+    if (retry_while_shared([&] { return remove_path(path, is_file); })) {
+        trace_point(38, trace_level::verbose);
+    } else if (!path_is_gone(::GetLastError())) {
+        trace_point(39, trace_level::verbose);
+        ::MoveFileExW(path.c_str(), /* new name */ nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+    }
+}
+
+// Puts the user's file back. The run's own file at path was removed before;
+// if it is still there (in use, left for the restart), the kept file is
+// scheduled to replace it at the restart, after its scheduled removal, and
+// stays under its kept name until then.
+void restore_kept(const std::wstring& path, const std::wstring& kept)
+{
+    if (retry_while_shared([&] { return ::MoveFileExW(kept.c_str(), path.c_str(), /* never replace */ 0); }))
+        return;
+    if (!path_is_gone(::GetLastError()))
+        ::MoveFileExW(kept.c_str(), path.c_str(), MOVEFILE_DELAY_UNTIL_REBOOT | MOVEFILE_REPLACE_EXISTING);
+}
+
 }  // namespace
 
-void remove_extracted(std::vector<std::wstring>& created_paths)
+void remove_extracted(extraction_record& record)
 {
     trace_point(35, trace_level::verbose);
-    while (!created_paths.empty()) {
-        const std::wstring& path = created_paths.back();
-        if (!vetra::path_exists(path)) {
-            trace_point(40, trace_level::verbose, {path});
-            created_paths.pop_back();
-            continue;
-        }
-        const bool is_file = vetra::is_file(path);
-        trace_point(is_file ? 36 : 37, trace_level::verbose, {path});
-        BOOL removed = remove_path(path, is_file);
-        // A process of the launched program can outlive it for a moment and
-        // hold the folder it ran in (the console host that Wine starts for a
-        // script inherits that folder as its current one), so a refused
-        // removal is tried again for a bounded time (ten seconds) before it is
-        // left for the next restart.
-        for (int retry = 0; !removed && retry < removal_retries && ::GetLastError() == ERROR_SHARING_VIOLATION;
-             ++retry) {
-            ::Sleep(removal_retry_pause_ms);
-            removed = remove_path(path, is_file);
-        }
-        if (removed) {
-            trace_point(38, trace_level::verbose);
-        } else {
-            if (!path_is_gone(::GetLastError())) {
-                trace_point(39, trace_level::verbose);
-                ::MoveFileExW(path.c_str(), /* new name */ nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
-            }
-        }
-        created_paths.pop_back();
+    while (!record.empty()) {
+        const recorded_path& last = record.back();
+        if (last.kept_aside.empty())
+            remove_created(last.path);
+        else
+            restore_kept(last.path, last.kept_aside);
+        record.pop_back();
     }
     trace_point(41, trace_level::verbose);
 }

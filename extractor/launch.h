@@ -1,6 +1,8 @@
 #pragma once
 // Starting the configured program and removing what extraction created.
 
+#include "extraction_record.h"
+
 #include <windows.h>
 
 #include <string>
@@ -24,12 +26,14 @@ std::wstring launch_command(const std::wstring& program_path, const std::wstring
 DWORD launch_program(const std::wstring& program_path, const std::wstring& arguments,
                      const std::wstring& working_folder, bool wait);
 
-// Removes the paths of created_paths newest first (files deleted, folders
-// removed when empty), emptying the list. A path that no longer exists is
-// skipped; one that cannot be removed is scheduled for removal at the next
-// restart. Raises vetra::win32_error "GetFileAttributes" when a path's
-// attributes cannot be read for another reason; the paths not yet handled
-// then stay in the list.
-void remove_extracted(std::vector<std::wstring>& created_paths);
+// Undoes record newest first, emptying it: files the run created are
+// deleted, folders removed when empty, and a user's file kept aside is
+// renamed back to its path (after the run's own file there went). A path that
+// no longer exists is skipped; one that cannot be removed is scheduled for
+// removal at the next restart, and a kept file that cannot go back yet is
+// scheduled to go back then, after that removal. Raises vetra::win32_error
+// "GetFileAttributes" when a path's attributes cannot be read for another
+// reason; the records not yet handled then stay in the list.
+void remove_extracted(extraction_record& record);
 
 }  // namespace unfurler

@@ -48,9 +48,9 @@ public:
     bool is_launch_file(const std::wstring& path) const;
 
     // Takes over the extraction's handle of the launch file (opened with
-    // launch_file_extraction_sharing, its data written and its mapping
-    // closed) and holds the file: see the top of this file. zip is positioned
-    // on the file's entry, whose data is read again for the comparison. A
+    // launch_file_extraction_sharing, its data written) and holds the file:
+    // see the top of this file. zip is positioned on the file's entry, whose
+    // data is read again for the comparison. A
     // hold from an earlier entry of the same name must have been released.
     // Raises vetra::win32_error "Could not open file " and the path when the
     // file cannot be opened (someone else holds it open for writing), and a

@@ -1,5 +1,5 @@
 #pragma once
-// The stub's own failures that are no failed Windows call. Both are plain
+// The stub's own failures that are no failed Windows call. All are plain
 // runtime errors: what() is the whole message, there is no error code.
 
 #include <stdexcept>
@@ -27,6 +27,12 @@ public:
 class command_script_error : public std::runtime_error {
 public:
     explicit command_script_error(const std::string& message) : std::runtime_error(message) {}
+};
+
+// The target's volume has less free space than the files to extract need.
+class not_enough_space_error : public std::runtime_error {
+public:
+    explicit not_enough_space_error(const std::string& message) : std::runtime_error(message) {}
 };
 
 }  // namespace unfurler

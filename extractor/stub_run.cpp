@@ -110,6 +110,16 @@ void report_failure(const std::exception& failure, bool show_errors, failure_pre
     }
 }
 
+// Cleanup after a failure: best effort, since the run fails anyway.
+void undo_after_failure(extraction_record& record)
+{
+    try {
+        remove_extracted(record);
+    } catch (...) {
+        // What could not be undone stays, as after a failure without cleanup.
+    }
+}
+
 }  // namespace
 
 void show_failure_box(const std::wstring& message)
@@ -123,22 +133,27 @@ DWORD run_unfurler(const wchar_t* command_line, const wchar_t* own_file, failure
     DWORD exit_code = 0;
     // Until start-up has succeeded every failure is shown, whatever the settings say.
     bool show_errors = true;
+    // What the run changed in the target; with cleanup on it is undone also
+    // after a failure, so a failed run leaves the target as it found it (and
+    // a full volume does not fill up further with every retry).
+    extraction_record record;
+    bool cleanup = false;
     try {
         const argument_vector split = split_command_line(command_line);
         sfx_archive archive;
         const bool fresh_temp_folder = start_up(split, own_file, archive);
         const sfx::sfx_settings& settings = archive.settings;
         show_errors = settings.ShowErrors;
+        cleanup = settings.Cleanup;
 
-        std::vector<std::wstring> created_paths;
         if (fresh_temp_folder)
-            secure_fresh_temp_folder(settings.TargetDirectory, created_paths);
+            secure_fresh_temp_folder(settings.TargetDirectory, record);
         const std::wstring launch_path =
             settings.LaunchExe.empty() ? std::wstring() : vetra::join_path(settings.TargetDirectory, settings.LaunchExe);
         // Held from its extraction through the launch (and the wait, when the
         // stub waits), so nobody swaps the program that is started.
         launch_file_hold launch_hold(launch_path);
-        extract_archive(archive, created_paths, &launch_hold);
+        extract_archive(archive, record, &launch_hold);
         if (!launch_path.empty()) {
             launch_hold.hold_for_launch();
             exit_code = launch_program(launch_path, settings.LaunchArguments, settings.TargetDirectory,
@@ -146,8 +161,12 @@ DWORD run_unfurler(const wchar_t* command_line, const wchar_t* own_file, failure
         }
         launch_hold.release();
         if (settings.Cleanup)
-            remove_extracted(created_paths);
+            remove_extracted(record);
     } catch (const std::exception& failure) {
+        // The launch hold and the archive were released on the way out of the
+        // block above.
+        if (cleanup)
+            undo_after_failure(record);
         report_failure(failure, show_errors, present);
         exit_code = 1;
     }

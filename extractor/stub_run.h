@@ -21,9 +21,10 @@ void show_failure_box(const std::wstring& message);
 // settings and the archive in own_file (null: the file the running program
 // was loaded from; tests name a container), applies the stub options,
 // extracts, launches LaunchExe and, with Cleanup on, waits for it and removes
-// what was extracted. Returns 0, the launched program's exit code (Cleanup
-// on), or 1 after a failure, which goes to present when the user is
-// interactive and error display is on. Never throws.
+// what was extracted, restoring the user's files that extraction replaced
+// (also after a failure, before it is reported). Returns 0, the launched
+// program's exit code (Cleanup on), or 1 after a failure, which goes to
+// present when the user is interactive and error display is on. Never throws.
 DWORD run_unfurler(const wchar_t* command_line, const wchar_t* own_file, failure_presenter present);
 
 }  // namespace unfurler

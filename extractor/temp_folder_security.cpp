@@ -91,7 +91,7 @@ bool process_is_elevated()
            member;
 }
 
-void secure_fresh_temp_folder(const std::wstring& folder, std::vector<std::wstring>& created_paths)
+void secure_fresh_temp_folder(const std::wstring& folder, extraction_record& record)
 {
     if (!process_is_elevated())
         return;
@@ -100,7 +100,7 @@ void secure_fresh_temp_folder(const std::wstring& folder, std::vector<std::wstri
     // may let others write; the run does not use it.
     if (!::CreateDirectoryW(folder.c_str(), security.attributes()))
         throw vetra::win32_error("CreateDirectory failed", ::GetLastError());
-    created_paths.push_back(folder);
+    record.push_back({folder, {}});
 }
 
 }  // namespace unfurler

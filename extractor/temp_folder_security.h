@@ -5,6 +5,8 @@
 // folder in between, it could have its own code run elevated. So the folder
 // of an elevated run lets only SYSTEM and the Administrators group write.
 
+#include "extraction_record.h"
+
 #include <windows.h>
 
 #include <string>
@@ -45,11 +47,11 @@ private:
 bool process_is_elevated();
 
 // For an elevated run, creates the fresh temporary target folder (its parent
-// exists) at once with admin_only_security and appends it to created_paths,
+// exists) at once with admin_only_security and appends it to record,
 // so cleanup removes it last; the extraction then only fills it. An
 // unelevated run leaves the folder to the extraction, as before. Raises
 // vetra::win32_error "CreateDirectory failed", also when the folder exists
 // already (its security would be someone else's).
-void secure_fresh_temp_folder(const std::wstring& folder, std::vector<std::wstring>& created_paths);
+void secure_fresh_temp_folder(const std::wstring& folder, extraction_record& record);
 
 }  // namespace unfurler

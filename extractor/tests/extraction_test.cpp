@@ -1,6 +1,7 @@
 // Extraction into the target folder: what is written, what is recorded, and
 // archives whose entries are damaged or unsafe.
 #include "extraction.h"
+#include "launch.h"
 #include "payload_locator.h"
 #include "sfx_archive.h"
 
@@ -14,6 +15,7 @@
 #include <windows.h>
 
 #include <filesystem>
+#include <set>
 
 namespace {
 
@@ -22,14 +24,15 @@ using testsupport::ZipMethod;
 namespace fs = std::filesystem;
 
 struct extracted {
-    std::vector<std::wstring> created_paths;
+    unfurler::extraction_record record;
+    std::vector<std::wstring> created_paths;  // the paths of record that the run created
     std::string failure;  // what() of the failure, empty on success
 };
 
 // Builds a container of entries, opens it as the stub does and extracts it
-// into target.
+// into target (with Cleanup on when cleanup says so).
 extracted extract(const testsupport::ScratchFolder& scratch, const std::vector<FixtureEntry>& entries,
-                  const fs::path& target, std::string archive_bytes = {})
+                  const fs::path& target, std::string archive_bytes = {}, bool cleanup = false)
 {
     unfurler_test::container_parts parts;
     parts.settings = unfurler_test::settings_block({});
@@ -42,12 +45,16 @@ extracted extract(const testsupport::ScratchFolder& scratch, const std::vector<F
                                      FILE_ATTRIBUTE_NORMAL, nullptr));
     archive.archive_offset = unfurler::locate_payload(archive.file.get()).archive_offset;
     archive.settings.TargetDirectory = target.wstring();
+    archive.settings.Cleanup = cleanup;
     extracted result;
     try {
-        unfurler::extract_archive(archive, result.created_paths);
+        unfurler::extract_archive(archive, result.record);
     } catch (const std::exception& error) {
         result.failure = error.what();
     }
+    for (const unfurler::recorded_path& recorded : result.record)
+        if (recorded.kept_aside.empty())
+            result.created_paths.push_back(recorded.path);
     return result;
 }
 
@@ -168,6 +175,83 @@ TEST(Extraction, UnsafeNamesFailTheRunBeforeAnythingIsWritten)
         EXPECT_FALSE(fs::exists(scratch / "escape.txt"));
         EXPECT_FALSE(fs::exists("C:/escape.txt"));
     }
+}
+
+// With Cleanup on, a user's file that an entry replaces is renamed aside in
+// its folder first and recorded; cleanup deletes the run's file and renames
+// the user's back. Names given twice stack up and unwind in order.
+TEST(Extraction, WithCleanupTheUsersFilesAreKeptAsideAndPutBack)
+{
+    testsupport::ScratchFolder scratch;
+    const fs::path target = scratch / "t";
+    testsupport::writeFile(target / "readme.txt", "mine");
+    testsupport::writeFile(target / "sub" / "s.txt", "my s");
+    // Left by an earlier run that was killed: taken, so the next name is used.
+    testsupport::writeFile(target / "sub" / "s.txt.unfurler-kept", "older");
+    auto result = extract(scratch,
+                          {{"readme.txt", "new readme"},
+                           {"sub/s.txt", "new s"},
+                           {"new/n.txt", "n1"},
+                           {"new/n.txt", "n2"},
+                           {"readme.txt", "newer readme"}},
+                          target, {}, /* cleanup */ true);
+    ASSERT_EQ(result.failure, "");
+    const std::wstring readme = (target / "readme.txt").wstring();
+    const std::wstring kept_readme = readme + L".unfurler-kept";
+    const std::wstring s_txt = (target / "sub" / "s.txt").wstring();
+    const std::wstring n_txt = (target / "new" / "n.txt").wstring();
+    EXPECT_EQ(result.record, (unfurler::extraction_record{
+                                 {readme, kept_readme},
+                                 {readme, {}},
+                                 {s_txt, s_txt + L".unfurler-kept-2"},
+                                 {s_txt, {}},
+                                 {(target / "new").wstring(), {}},
+                                 {n_txt, {}},
+                                 {n_txt, n_txt + L".unfurler-kept"},
+                                 {n_txt, {}},
+                                 {readme, readme + L".unfurler-kept-2"},
+                                 {readme, {}},
+                             }));
+    EXPECT_EQ(testsupport::readFile(target / "readme.txt"), "newer readme");
+    EXPECT_EQ(testsupport::readFile(fs::path(kept_readme)), "mine");
+    EXPECT_EQ(testsupport::readFile(target / "sub" / "s.txt.unfurler-kept-2"), "my s");
+
+    unfurler::remove_extracted(result.record);
+    EXPECT_TRUE(result.record.empty());
+    std::set<fs::path> left;
+    for (const auto& item : fs::recursive_directory_iterator(target))
+        left.insert(item.path());
+    EXPECT_EQ(left, (std::set<fs::path>{target / "readme.txt", target / "sub", target / "sub" / "s.txt",
+                                        target / "sub" / "s.txt.unfurler-kept"}));
+    EXPECT_EQ(testsupport::readFile(target / "readme.txt"), "mine");
+    EXPECT_EQ(testsupport::readFile(target / "sub" / "s.txt"), "my s");
+    EXPECT_EQ(testsupport::readFile(target / "sub" / "s.txt.unfurler-kept"), "older");
+}
+
+TEST(Extraction, WithoutCleanupTheUsersFilesAreOverwritten)
+{
+    testsupport::ScratchFolder scratch;
+    const fs::path target = scratch / "t";
+    testsupport::writeFile(target / "readme.txt", "mine, longer than the new text");
+    const auto result = extract(scratch, {{"readme.txt", "new"}}, target);
+    ASSERT_EQ(result.failure, "");
+    EXPECT_EQ(result.record, (unfurler::extraction_record{{(target / "readme.txt").wstring(), {}}}));
+    EXPECT_EQ(testsupport::readFile(target / "readme.txt"), "new");
+    EXPECT_FALSE(fs::exists(target / "readme.txt.unfurler-kept"));
+}
+
+TEST(Extraction, AReadOnlyFileIsNeitherKeptAsideNorReplacedWithCleanupOn)
+{
+    testsupport::ScratchFolder scratch;
+    testsupport::writeFile(scratch / "t" / "locked.txt", "old");
+    ::SetFileAttributesW((scratch / "t" / "locked.txt").c_str(), FILE_ATTRIBUTE_READONLY);
+    const auto result = extract(scratch, {{"locked.txt", "new"}}, scratch / "t", {}, /* cleanup */ true);
+    EXPECT_EQ(result.failure.rfind("Could not create file " + (scratch / "t" / "locked.txt").string(), 0), 0u)
+        << result.failure;
+    EXPECT_TRUE(result.record.empty());
+    EXPECT_EQ(testsupport::readFile(scratch / "t" / "locked.txt"), "old");
+    EXPECT_FALSE(fs::exists(scratch / "t" / "locked.txt.unfurler-kept"));
+    ::SetFileAttributesW((scratch / "t" / "locked.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
 // The stored data of the only entry: a local header (30 bytes, then the name).

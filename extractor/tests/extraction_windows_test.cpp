@@ -1,6 +1,5 @@
-// The windows through which an extracted file is written. The arithmetic is
-// the same in both builds (fixed-width types), so these cases also stand for
-// the 32-bit build, which cannot run here.
+// The 100 MiB chunks that number an extracted file's data. The arithmetic is
+// the same in both builds (fixed-width types).
 #include "extraction_windows.h"
 
 #include <gtest/gtest.h>

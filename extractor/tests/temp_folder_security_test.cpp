@@ -94,13 +94,13 @@ TEST(TempFolderSecurity, AFolderCreatedWithItGrantsOthersNothingWhenReadBack)
 {
     testsupport::ScratchFolder scratch;
     const std::wstring folder = (scratch / "guarded").wstring();
-    std::vector<std::wstring> created;
+    unfurler::extraction_record created;
     unfurler::secure_fresh_temp_folder(folder, created);
     if (!unfurler::process_is_elevated()) {
         EXPECT_TRUE(created.empty());
         GTEST_SKIP() << "only an elevated run creates the folder itself";
     }
-    ASSERT_EQ(created, std::vector<std::wstring>{folder});
+    ASSERT_EQ(created, (unfurler::extraction_record{{folder, {}}}));
 
     DWORD size = 0;
     ::GetFileSecurityW(folder.c_str(), DACL_SECURITY_INFORMATION, nullptr, 0, &size);

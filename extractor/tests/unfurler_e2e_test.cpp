@@ -18,12 +18,14 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <sstream>
 
 namespace {
 
 using testsupport::runProgram;
+using testsupport::ZipMethod;
 namespace fs = std::filesystem;
 
 TEST(LaunchCommand, BatchFilesRunThroughTheSystemCommandInterpreterWithOuterQuotes)
@@ -248,6 +250,98 @@ TEST_F(Unfurler, ATempTargetWithAFolderEntryFirstLeavesNothingBehind)
         EXPECT_EQ(result.exitCode, *launch ? 4u : 0u);
         EXPECT_EQ(contents(), before);
     }
+}
+
+// Every file and folder below root, with the bytes of each file, for a
+// before and after comparison.
+std::map<fs::path, std::string> tree_of(const fs::path& root)
+{
+    std::map<fs::path, std::string> tree;
+    for (const auto& item : fs::recursive_directory_iterator(root))
+        tree[item.path()] = item.is_directory() ? std::string("<folder>") : testsupport::readFile(item.path());
+    return tree;
+}
+
+// The zip with the stored data of entry name changed in one byte, so its
+// checksum fails when it is extracted.
+std::string with_damaged_entry(std::string zip, const std::string& name)
+{
+    const std::size_t name_at = zip.find(name);  // the first is the local header's
+    const std::size_t header = name_at - 30;
+    const std::size_t extra = static_cast<unsigned char>(zip[header + 28]) |
+                              static_cast<std::size_t>(static_cast<unsigned char>(zip[header + 29])) << 8;
+    zip[name_at + name.size() + extra + 1] ^= 0x55;
+    return zip;
+}
+
+// With Cleanup on, the run leaves the target as it found it: the user's files
+// that the archive also holds are replaced for the program's run and hold
+// their old bytes afterwards, whether the run succeeded or failed after
+// replacing them.
+TEST_F(Unfurler, WithCleanupTheUsersFilesHoldTheirOldBytesAfterwardsAlsoAfterAFailure)
+{
+    const fs::path target = scratch_ / "target";
+    const std::vector<testsupport::FixtureEntry> replacing = {
+        {"readme.txt", "new readme"},
+        {"sub/s.txt", "new s"},
+        {"sub/new.txt", "new file"},
+        {"run.cmd", "@echo off\r\ncopy readme.txt ..\\seen.txt >nul\r\nexit /b 7\r\n"},
+    };
+    struct run_case {
+        const char* what;
+        std::vector<testsupport::FixtureEntry> extra;
+        const char* launch;
+        bool damage_last;
+        DWORD exit_code;
+    };
+    const run_case cases[] = {
+        {"success", {}, "run.cmd", false, 7},
+        {"a read-only file of the user's after the replaced ones", {{"locked.txt", "new"}}, "run.cmd", false, 1},
+        {"damaged data after the replaced ones", {{"zz.txt", "data that fails its checksum", ZipMethod::stored}},
+         "run.cmd", true, 1},
+        {"a program that cannot be started", {}, "missing.exe", false, 1},
+    };
+    for (const run_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(target);
+        fs::remove(scratch_ / "seen.txt");
+        testsupport::writeFile(target / "readme.txt", "the user's readme");
+        testsupport::writeFile(target / "sub" / "s.txt", "the user's s");
+        testsupport::writeFile(target / "other.txt", "other");
+        testsupport::writeFile(target / "locked.txt", "the user's locked file");
+        ::SetFileAttributesW((target / "locked.txt").c_str(), FILE_ATTRIBUTE_READONLY);
+        const auto before = tree_of(target);
+
+        std::vector<testsupport::FixtureEntry> entries = replacing;
+        entries.insert(entries.end(), c.extra.begin(), c.extra.end());
+        unfurler_test::container_parts parts;
+        parts.settings = unfurler_test::settings_block(
+            {{"TargetDirectory", target.string()}, {"LaunchExe", c.launch}, {"Cleanup", "1"}});
+        parts.archive = unfurler_test::zip_bytes(entries);
+        if (c.damage_last)
+            parts.archive = with_damaged_entry(parts.archive, entries.back().name);
+        unfurler_test::write_container(sfx(), parts);
+        const auto result = runProgram(sfx(), std::vector<std::wstring>{}, scratch_.path(), 60000);
+
+        EXPECT_FALSE(result.timedOut);
+        EXPECT_EQ(result.exitCode, c.exit_code);
+        // The program saw the archive's readme, not the user's.
+        if (c.exit_code == 7) {
+            EXPECT_EQ(testsupport::readFile(scratch_ / "seen.txt"), "new readme");
+        }
+        EXPECT_EQ(tree_of(target), before);
+        ::SetFileAttributesW((target / "locked.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
+}
+
+TEST_F(Unfurler, WithoutCleanupTheUsersFilesAreOverwritten)
+{
+    const fs::path target = scratch_ / "target";
+    testsupport::writeFile(target / "readme.txt", "the user's readme, longer than the new one");
+    entries_ = {{"readme.txt", "new readme"}};
+    const auto result = run(unfurler_test::settings_block({{"TargetDirectory", target.string()}}));
+    EXPECT_EQ(result.exitCode, 0u);
+    EXPECT_EQ(tree_of(target), (std::map<fs::path, std::string>{{target / "readme.txt", "new readme"}}));
 }
 
 // The probe as LaunchExe, logging to probe.log with the requests in
