@@ -6,7 +6,7 @@
 #include "zip_check.h"
 
 #include <vetra/errors.h>
-#include <vetra/scope_exit.h>
+#include <vetra/file_replacement.h>
 #include <vetra/unique_handle.h>
 
 #include <windows.h>
@@ -39,6 +39,17 @@ std::string read_stub_image(HANDLE output)
     return image;
 }
 
+// Raises "Failed to create output file" when path names a file that this run
+// could not write; a missing file is fine.
+void check_output_writable(const std::wstring& path)
+{
+    vetra::unique_file existing(::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr /* security */,
+                                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr /* template */));
+    const DWORD error = ::GetLastError();
+    if (!existing && error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND)
+        throw vetra::win32_error("Failed to create output file", error);
+}
+
 }  // namespace
 
 void build_sfx(const std::wstring& sfx_path, const std::wstring& zip_path, const sfx::sfx_settings& settings,
@@ -54,16 +65,23 @@ void build_sfx(const std::wstring& sfx_path, const std::wstring& zip_path, const
     check_archive_size(static_cast<std::uint64_t>(zip_size.QuadPart));
     // Before the output is touched: a zip the stub cannot read makes no build.
     check_zip_readable(zip.get(), zip_path);
+    // An existing output must be one this run may write: not the zip itself
+    // (open above with writing denied), not read-only, not in use.
+    check_output_writable(sfx_path);
 
-    // Declared before the handles below, so that they are closed before the
-    // output is removed. The zip stays open meanwhile: should the output path
-    // name the zip itself, the delete fails and the zip survives.
-    vetra::scope_exit remove_output([&] { ::DeleteFileW(sfx_path.c_str()); });
+    // The self-extractor is written beside the output and moved over it only
+    // when complete: a failed run leaves an existing output as it was. The
+    // partial file is removed on every failure; the handles below are closed
+    // before that.
+    vetra::file_replacement replacement;
+    if (!replacement.create(sfx_path, L"stubsmith"))
+        throw_last_error("Failed to create output file");
+    const std::wstring& partial_path = replacement.partial_path();
 
-    write_stub(sfx_path);
-    update_stub_resources(sfx_path, version);
+    write_stub(partial_path);
+    update_stub_resources(partial_path, version);
 
-    vetra::unique_file output(::CreateFileW(sfx_path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
+    vetra::unique_file output(::CreateFileW(partial_path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
                                             nullptr /* security */, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                                             nullptr /* template */));
     if (!output)
@@ -107,7 +125,8 @@ void build_sfx(const std::wstring& sfx_path, const std::wstring& zip_path, const
     mapping.reset();
     output.reset();
     zip.reset();
-    remove_output.dismiss();
+    if (!replacement.commit())
+        throw_last_error("Failed to replace the output file");
 }
 
 }  // namespace stubsmith
