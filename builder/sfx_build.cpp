@@ -3,6 +3,7 @@
 #include "layout_checks.h"
 #include "settings_block.h"
 #include "stub_resources.h"
+#include "whole_write.h"
 #include "zip_check.h"
 
 #include <vetra/errors.h>
@@ -96,10 +97,8 @@ void build_sfx(const std::wstring& sfx_path, const std::wstring& zip_path, const
 
     const std::string settings_text = make_settings_block(settings);
     check_settings_text(settings_text, stub_image.size());
-    DWORD written = 0;
-    if (!::WriteFile(output.get(), settings_text.data(), static_cast<DWORD>(settings_text.size()), &written,
-                     nullptr /* synchronous */))
-        throw_last_error("Failed to write SFX configuration data to output file");
+    write_whole(output.get(), settings_text.data(), static_cast<DWORD>(settings_text.size()),
+                "Failed to write SFX configuration data to output file");
 
     // Empty files cannot be mapped; that failure is reported as it comes.
     vetra::unique_mapping mapping(::CreateFileMappingW(zip.get(), nullptr /* security */, PAGE_READONLY,
@@ -115,8 +114,7 @@ void build_sfx(const std::wstring& sfx_path, const std::wstring& zip_path, const
                                                 total - remaining, chunk));
         if (!view)
             throw_last_error("Failed to map zip file chunk into memory");
-        if (!::WriteFile(output.get(), view.get(), chunk, &written, nullptr /* synchronous */))
-            throw_last_error("Failed to copy zip file chunk to output file");
+        write_whole(output.get(), view.get(), chunk, "Failed to copy zip file chunk to output file");
         if (!::UnmapViewOfFile(view.release()))
             throw_last_error("Failed to unmap zip file chunk from memory");
         remaining -= chunk;

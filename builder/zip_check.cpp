@@ -14,6 +14,12 @@ namespace stubsmith {
 
 namespace {
 
+unreadable_zip_error refused(const std::string& zip_name, const sfx::archive_error& error)
+{
+    return unreadable_zip_error("The zip file " + zip_name + " holds an entry that the self-extractor refuses: " +
+                                error.what());
+}
+
 // The first four bytes of the file, fewer when it is shorter.
 std::string leading_bytes(HANDLE zip)
 {
@@ -51,8 +57,7 @@ void check_zip_readable(HANDLE zip, const std::wstring& zip_path)
     } catch (const sfx::archive_error& error) {
         if (error.which() == sfx::archive_error::kind::unreadable)
             throw unreadable_zip_error("The central directory of the zip file " + name + " cannot be read.");
-        throw unreadable_zip_error("The zip file " + name + " holds an entry that the self-extractor refuses: " +
-                                   error.what());
+        throw refused(name, error);
     }
     if (entries.empty())
         throw unreadable_zip_error("The zip file " + name + " holds no entries.");
@@ -62,6 +67,12 @@ void check_zip_readable(HANDLE zip, const std::wstring& zip_path)
         if (unzOpenCurrentFile(reader.get()) != UNZ_OK)
             throw unreadable_zip_error("The entry " + entry.name + " of the zip file " + name + " cannot be read.");
         unzCloseCurrentFile(reader.get());
+        // The data as the stub reads it: whole, and with its checksum.
+        try {
+            sfx::check_entry_data(reader.get(), entry);
+        } catch (const sfx::archive_error& error) {
+            throw refused(name, error);
+        }
         if (entry.index + 1 < entries.size() && unzGoToNextFile(reader.get()) != UNZ_OK)
             throw unreadable_zip_error("The central directory of the zip file " + name + " cannot be read.");
     }

@@ -20,8 +20,9 @@ public:
 // the way the stub will, through the stub's walk over the directory: it must
 // start with a local file header, its central directory must open and list
 // at least one entry, every entry must pass the walk's checks (names the stub
-// can read whole and extracts only inside its target) and every entry's
-// local header must be readable. Raises unreadable_zip_error naming zip_path
+// can read whole and extracts only inside its target), every entry's local
+// header must be readable and its data must read whole with a matching
+// checksum (sfx::check_entry_data). Raises unreadable_zip_error naming zip_path
 // (ANSI code page): "The zip file PATH does not start with a local file
 // header.", "The zip file PATH holds no entries.", "The central directory of
 // the zip file PATH cannot be read.", "The zip file PATH holds an entry that

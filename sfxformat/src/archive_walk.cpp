@@ -3,6 +3,8 @@
 #include <sfx/entry_paths.h>
 #include <vetra/entry_names.h>
 
+#include <algorithm>
+
 namespace sfx {
 
 namespace {
@@ -80,6 +82,29 @@ std::vector<archive_entry> walk_archive(unzFile zip)
     if (!entries.empty() && unzGoToFirstFile(zip) != UNZ_OK)
         fail_unreadable_entry(0);
     return entries;
+}
+
+void check_entry_data(unzFile zip, const archive_entry& entry)
+{
+    auto refuse = [&entry](const char* start, const char* end) {
+        throw archive_error(archive_error::kind::refused_entry, start + entry.name + end);
+    };
+    if (unzOpenCurrentFile(zip) != UNZ_OK)
+        refuse("The data of ", " cannot be read.");
+    std::vector<unsigned char> buffer(65536);
+    std::uint64_t remaining = entry.uncompressed_size;
+    while (remaining > 0) {
+        const auto ask = static_cast<unsigned>(std::min<std::uint64_t>(remaining, buffer.size()));
+        const int read = unzReadCurrentFile(zip, buffer.data(), ask);
+        if (read < 0 || read == 0) {
+            unzCloseCurrentFile(zip);
+            refuse("The data of ", read < 0 ? " cannot be read." : " ends early.");
+        }
+        remaining -= static_cast<unsigned>(read);
+    }
+    // The whole entry has been read, so the reader compares the checksum.
+    if (unzCloseCurrentFile(zip) == UNZ_CRCERROR)
+        refuse("The checksum of ", " does not match.");
 }
 
 }  // namespace sfx

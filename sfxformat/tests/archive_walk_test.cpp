@@ -196,4 +196,46 @@ TEST(ArchiveWalk, UnreadableDirectoriesFailWithoutAnEntry)
     }
 }
 
+// The data of each entry, read as the stub reads it; "" when it reads whole.
+std::vector<std::string> data_failures(std::string bytes)
+{
+    memory_source memory{std::move(bytes)};
+    sfx::archive_read_state state;
+    state.source = {&memory, read_memory_at, memory_size, no_error, negative_seek};
+    zlib_filefunc_def functions = sfx::read_ahead_file_functions(state);
+    const sfx::unique_zip_reader zip = sfx::open_archive(functions);
+    std::vector<std::string> failures;
+    for (const sfx::archive_entry& entry : sfx::walk_archive(zip.get())) {
+        try {
+            sfx::check_entry_data(zip.get(), entry);
+            failures.emplace_back();
+        } catch (const sfx::archive_error& error) {
+            failures.emplace_back(error.what());
+        }
+        unzGoToNextFile(zip.get());
+    }
+    return failures;
+}
+
+TEST(ArchiveWalk, EntryDataMustReadWholeWithItsChecksum)
+{
+    using testsupport::ZipMethod;
+    const std::string zip = zip_bytes({{"stored.txt", "stored data", ZipMethod::stored},
+                                       {"deflated.txt", std::string(3000, 'd'), ZipMethod::deflate},
+                                       {"bzip2.txt", "bzip2 data", ZipMethod::bzip2},
+                                       {"empty.txt", "", ZipMethod::stored}});
+    EXPECT_EQ(data_failures(zip), std::vector<std::string>(4));
+
+    // A changed byte of the stored data, and a directory that claims more
+    // bytes than the stored entry holds.
+    std::string changed = zip;
+    changed[changed.find("stored data")] = 'S';
+    EXPECT_EQ(data_failures(changed)[0], "The checksum of stored.txt does not match.");
+    std::string longer = zip;
+    const std::size_t central = longer.find(std::string("PK\x01\x02", 4));
+    longer[central + 24] = static_cast<char>(longer[central + 24] + 5);
+    longer[22] = longer[central + 24];  // the local header agrees
+    EXPECT_EQ(data_failures(longer)[0], "The data of stored.txt ends early.");
+}
+
 }  // namespace

@@ -62,4 +62,11 @@ unique_zip_reader open_archive(zlib_filefunc_def& functions);
 // the first one. Raises archive_error at the first entry that fails.
 std::vector<archive_entry> walk_archive(unzFile zip);
 
+// Reads the data of the current entry of zip (entry, as the walk gave it) as
+// the stub's extraction reads it: up to its uncompressed size, which must
+// arrive whole, with the checksum compared at the end. Raises archive_error
+// (refused_entry) "The data of NAME cannot be read.", "The data of NAME ends
+// early." or "The checksum of NAME does not match.".
+void check_entry_data(unzFile zip, const archive_entry& entry);
+
 }  // namespace sfx
