@@ -36,7 +36,7 @@ def table():
         files = ", ".join(sorted(c.files)) or "none"
         messages = "; ".join(f"`{m}`" for m in c.messages).replace("|", "\\|") or "none"
         sfx = "extracts, launches, exit 0" if c.sfx_runs else "exit 1, launches nothing"
-        smith = "builds" if c.sfx_runs else "refuses"
+        smith = "builds or refuses" if c.sfx_runs else "refuses"
         print(f"| {c.name} | {c.what} | {files} | {messages} | {sfx} | {smith} | {c.pending} |")
 
 
