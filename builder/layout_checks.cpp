@@ -8,7 +8,7 @@ namespace stubsmith {
 
 void check_archive_size(std::uint64_t size)
 {
-    if (size > max_archive_size)
+    if (size > sfx::max_archive_size)
         throw layout_error("The zip file is " + std::to_string(size) +
                            " bytes long; the self-extractor reads only zip files below 2 GiB (2147483648 bytes)");
 }

@@ -16,10 +16,6 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The largest zip file the stub can read: positions inside it must stay
-// below 2 GiB.
-inline constexpr std::uint64_t max_archive_size = 0x7FFFFFFF;
-
 // Raises layout_error when a zip of size bytes is 2 GiB or larger.
 void check_archive_size(std::uint64_t size);
 

@@ -3,10 +3,11 @@
 #include "layout_checks.h"
 #include "settings_block.h"
 #include "stub_resources.h"
+#include "whole_write.h"
 #include "zip_check.h"
 
 #include <vetra/errors.h>
-#include <vetra/scope_exit.h>
+#include <vetra/file_replacement.h>
 #include <vetra/unique_handle.h>
 
 #include <windows.h>
@@ -39,6 +40,17 @@ std::string read_stub_image(HANDLE output)
     return image;
 }
 
+// Raises "Failed to create output file" when path names a file that this run
+// could not write; a missing file is fine.
+void check_output_writable(const std::wstring& path)
+{
+    vetra::unique_file existing(::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr /* security */,
+                                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr /* template */));
+    const DWORD error = ::GetLastError();
+    if (!existing && error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND)
+        throw vetra::win32_error("Failed to create output file", error);
+}
+
 }  // namespace
 
 void build_sfx(const std::wstring& sfx_path, const std::wstring& zip_path, const sfx::sfx_settings& settings,
@@ -54,16 +66,23 @@ void build_sfx(const std::wstring& sfx_path, const std::wstring& zip_path, const
     check_archive_size(static_cast<std::uint64_t>(zip_size.QuadPart));
     // Before the output is touched: a zip the stub cannot read makes no build.
     check_zip_readable(zip.get(), zip_path);
+    // An existing output must be one this run may write: not the zip itself
+    // (open above with writing denied), not read-only, not in use.
+    check_output_writable(sfx_path);
 
-    // Declared before the handles below, so that they are closed before the
-    // output is removed. The zip stays open meanwhile: should the output path
-    // name the zip itself, the delete fails and the zip survives.
-    vetra::scope_exit remove_output([&] { ::DeleteFileW(sfx_path.c_str()); });
+    // The self-extractor is written beside the output and moved over it only
+    // when complete: a failed run leaves an existing output as it was. The
+    // partial file is removed on every failure; the handles below are closed
+    // before that.
+    vetra::file_replacement replacement;
+    if (!replacement.create(sfx_path, L"stubsmith"))
+        throw_last_error("Failed to create output file");
+    const std::wstring& partial_path = replacement.partial_path();
 
-    write_stub(sfx_path);
-    update_stub_resources(sfx_path, version);
+    write_stub(partial_path);
+    update_stub_resources(partial_path, version);
 
-    vetra::unique_file output(::CreateFileW(sfx_path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
+    vetra::unique_file output(::CreateFileW(partial_path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
                                             nullptr /* security */, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                                             nullptr /* template */));
     if (!output)
@@ -78,10 +97,8 @@ void build_sfx(const std::wstring& sfx_path, const std::wstring& zip_path, const
 
     const std::string settings_text = make_settings_block(settings);
     check_settings_text(settings_text, stub_image.size());
-    DWORD written = 0;
-    if (!::WriteFile(output.get(), settings_text.data(), static_cast<DWORD>(settings_text.size()), &written,
-                     nullptr /* synchronous */))
-        throw_last_error("Failed to write SFX configuration data to output file");
+    write_whole(output.get(), settings_text.data(), static_cast<DWORD>(settings_text.size()),
+                "Failed to write SFX configuration data to output file");
 
     // Empty files cannot be mapped; that failure is reported as it comes.
     vetra::unique_mapping mapping(::CreateFileMappingW(zip.get(), nullptr /* security */, PAGE_READONLY,
@@ -97,8 +114,7 @@ void build_sfx(const std::wstring& sfx_path, const std::wstring& zip_path, const
                                                 total - remaining, chunk));
         if (!view)
             throw_last_error("Failed to map zip file chunk into memory");
-        if (!::WriteFile(output.get(), view.get(), chunk, &written, nullptr /* synchronous */))
-            throw_last_error("Failed to copy zip file chunk to output file");
+        write_whole(output.get(), view.get(), chunk, "Failed to copy zip file chunk to output file");
         if (!::UnmapViewOfFile(view.release()))
             throw_last_error("Failed to unmap zip file chunk from memory");
         remaining -= chunk;
@@ -107,7 +123,8 @@ void build_sfx(const std::wstring& sfx_path, const std::wstring& zip_path, const
     mapping.reset();
     output.reset();
     zip.reset();
-    remove_output.dismiss();
+    if (!replacement.commit())
+        throw_last_error("Failed to replace the output file");
 }
 
 }  // namespace stubsmith

@@ -21,9 +21,10 @@ inline constexpr std::uint32_t zip_chunk_size = 104857600;
 // parts would not be readable by the stub (a zip of 2 GiB or more, settings
 // beyond the first MiB, a marker in the stub, a zero byte or zip signature in
 // the settings), unreadable_zip_error when the zip reader cannot read the zip
-// (see check_zip_readable), and the errors of the resource update. A zip that
-// cannot be opened, is too large or cannot be read fails before sfx_path is
-// touched; after any later failure sfx_path does not exist.
+// (see check_zip_readable), and the errors of the resource update. The file
+// is written beside sfx_path ("<sfx_path>.stubsmith-<n>.partial") and moved
+// over it only when complete, so after any failure an existing sfx_path holds
+// its old bytes, a missing one is still missing, and no partial file is left.
 void build_sfx(const std::wstring& sfx_path, const std::wstring& zip_path, const sfx::sfx_settings& settings,
                const version_info& version);
 

@@ -3,6 +3,7 @@
 #include "manifest_text.h"
 #include "version_numbers.h"
 #include "version_resource.h"
+#include "whole_write.h"
 
 #include <vetra/errors.h>
 #include <vetra/unique_handle.h>
@@ -79,9 +80,7 @@ void write_stub(const std::wstring& output_path)
     if (!image)
         throw_last_error("Failed to load SFX Stub resource data");
 
-    DWORD written = 0;
-    if (!::WriteFile(output.get(), image, size, &written, nullptr /* synchronous */))
-        throw_last_error("Failed to write SFX Stub to output file");
+    write_whole(output.get(), image, size, "Failed to write SFX Stub to output file");
 }
 
 void write_manifest(HANDLE update, bool elevate)

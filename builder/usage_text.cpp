@@ -4,8 +4,7 @@ namespace stubsmith {
 
 const wchar_t banner_text[] = L"Stubsmith 1.0.0.0 : Copyright (C) install-kit toolset authors. All rights reserved.";
 
-// The two misspelt option names of lines 9 and 10 are part of the text users
-// know; the parser accepts only --launch-arguments and --target-dir.
+// Lines 9 and 10 name the options as the parser knows them.
 const wchar_t usage_text[] =
     L"Usage: Stubsmith.exe --zip <zip file> --sfx <exe file> [self-extractor options]\n"
     L"  --zip <file.zip>          Source zip file (required)\n"
@@ -16,8 +15,8 @@ const wchar_t usage_text[] =
     L"extraction.\n"
     L"  --cleanup                 Delete extracted files after program specified with launch-exe exits.\n"
     L"  --launch-exe <file.exe>   Executable to launch after extraction.\n"
-    L"  --launch-arugments <args> Arguments passed to the executable. Use <pass> to pass SFX arguments.\n"
-    L"  --target-directory <path> Extraction directory. Use '<temp>' for temp directory. Default: current "
+    L"  --launch-arguments <args> Arguments passed to the executable. Use <pass> to pass SFX arguments.\n"
+    L"  --target-dir <path>       Extraction directory. Use '<temp>' for temp directory. Default: current "
     L"directory.\n"
     L"  --show-errors             Show prompt when extraction error occurs\n"
     L"  --company-name            Version information: company name\n"

@@ -1,8 +1,14 @@
+// Before encrypt_file.h, which takes back the system's EncryptFile macro.
+#include <windows.h>
+
 #include "encrypt_file.h"
 
 #include "built_in_key.h"
 #include "encrypted_format.h"
 #include "twofish.h"
+
+#include <vetra/file_replacement.h>
+#include <vetra/unique_handle.h>
 
 #include <share.h>
 
@@ -55,7 +61,17 @@ EncryptFileResult EncryptFile(const wchar_t* inputPath, const wchar_t* outputPat
     UniqueStdioFile input(_wfsopen(inputPath, L"rb", _SH_DENYWR));
     if (!input)
         return EncryptFileResult::inputNotOpened;
-    UniqueStdioFile output(_wfsopen(outputPath, L"wb+", _SH_DENYWR));
+    // An existing output is held with writing denied to others, as the
+    // input is, and stays as it was until the new one is complete.
+    vetra::unique_file existingOutput(::CreateFileW(outputPath, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    const DWORD outputError = ::GetLastError();
+    if (!existingOutput && outputError != ERROR_FILE_NOT_FOUND)
+        return EncryptFileResult::outputNotOpened;
+    vetra::file_replacement replacement;
+    if (!replacement.create(outputPath, L"encrypt"))
+        return EncryptFileResult::outputNotOpened;
+    UniqueStdioFile output(_wfsopen(replacement.partial_path().c_str(), L"wb", _SH_DENYWR));
     if (!output)
         return EncryptFileResult::outputNotOpened;
 
@@ -96,5 +112,8 @@ EncryptFileResult EncryptFile(const wchar_t* inputPath, const wchar_t* outputPat
     // successful close means it all reached the file.
     if (std::fclose(output.release()) != 0)
         return EncryptFileResult::outputNotCompleted;
+    existingOutput.reset();
+    if (!replacement.commit())
+        return EncryptFileResult::outputNotReplaced;
     return EncryptFileResult::succeeded;
 }

@@ -23,14 +23,15 @@ enum class EncryptFileResult {
     headerWriteShort,
     ciphertextWriteShort,
     outputNotCompleted,  // the buffered end of the output could not be written
+    outputNotReplaced,   // the complete new output could not be moved over the old one
 };
 
 // Writes the encrypted form of inputPath (header, then the padded plaintext
-// enciphered with the built-in key) to outputPath, created or cut to zero
-// length. Both files are open with write access denied to other opens for
-// the whole run, so the same file given twice fails when the output is
-// opened. The whole input and the whole ciphertext are held in memory. The
-// input is never modified; an output that was opened stays on disk after a
-// later failure, empty or partly written. If the input cannot be opened, the
-// output is not touched.
+// enciphered with the built-in key) to outputPath. The new bytes go to a
+// partial file beside outputPath ("<outputPath>.encrypt-<n>.partial"), which
+// replaces outputPath only when complete: after any failure an existing
+// output holds its old bytes and no partial file is left. Both files are
+// open with write access denied to other opens for the whole run, so the
+// same file given twice fails when the output is opened. The whole input and
+// the whole ciphertext are held in memory. The input is never modified.
 EncryptFileResult EncryptFile(const wchar_t* inputPath, const wchar_t* outputPath);

@@ -1,4 +1,5 @@
 #include "twofish.h"
+#include "twofish_key_bytes.h"
 
 #include <array>
 

@@ -38,10 +38,6 @@ struct CipherState {
     CipherKey key;
 };
 
-// Fills keyWords from 16 key bytes (little-endian words, the form in which
-// published test keys are written) and zeroes the other four words.
-void LoadCipherKeyBytes(CipherKey& key, const std::uint8_t (&bytes)[16]);
-
 // Derives the S-box key words, the 40 subkeys and the key-dependent tables
 // from keyWords. Builds the tables shared by all keys on its first call in
 // the process (not safe to call from two threads at once). Returns false,

@@ -1,7 +1,7 @@
 #pragma once
 // The zip reader's view of the archive inside the stub's own file.
 
-#include "archive_read_ahead.h"
+#include <sfx/archive_read_ahead.h>
 #include "sfx_archive.h"
 
 #include <minizip/ioapi.h>

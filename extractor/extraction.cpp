@@ -1,13 +1,13 @@
 #include "extraction.h"
 
 #include "archive_file_functions.h"
-#include "entry_names.h"
 #include "free_space_check.h"
 #include "target_free_space.h"
 #include "stub_errors.h"
 #include "trace_points.h"
 
-#include <vetra/entry_names.h>
+#include <sfx/archive_walk.h>
+#include <sfx/entry_paths.h>
 #include <vetra/errors.h>
 #include <vetra/file_system.h>
 #include <vetra/paths.h>
@@ -24,8 +24,6 @@ namespace unfurler {
 
 namespace {
 
-constexpr std::size_t entry_name_buffer_size = 260;
-
 // Decompressed data goes to the file through a buffer of this size (or the
 // entry's size when smaller).
 constexpr std::uint32_t write_buffer_size = 1024 * 1024;
@@ -33,11 +31,6 @@ constexpr std::uint32_t write_buffer_size = 1024 * 1024;
 // A kept-aside name that is taken (a file left by an earlier run) is skipped
 // for the next number, this many times at most.
 constexpr unsigned kept_aside_attempts = 100;
-
-struct zip_closer {
-    void operator()(unzFile zip) const { unzClose(zip); }
-};
-using unique_zip = std::unique_ptr<void, zip_closer>;
 
 std::string narrow(const std::wstring& path)
 {
@@ -214,100 +207,37 @@ void extract_entry(extraction_record& record, unzFile zip, const std::wstring& p
         launch_hold->hold_extracted(std::move(file), zip, path, uncompressed_size);
 }
 
-namespace {
-
-// The current entry's name and size, as the directory gives them; index
-// counts from 0, for the message. A name longer than the 260-byte buffer
-// fails the run: written under a cut name, the entry would land elsewhere.
-struct entry_info {
-    std::string name;
-    std::uint64_t uncompressed_size = 0;
-};
-
-entry_info current_entry(unzFile zip, std::uint64_t index)
-{
-    char name[entry_name_buffer_size + 1] = {};
-    unz_file_info64 info{};
-    if (unzGetCurrentFileInfo64(zip, &info, name, entry_name_buffer_size, /* extra */ nullptr, 0,
-                                /* comment */ nullptr, 0) != UNZ_OK)
-        throw corrupt_payload_error("Could not read entry " + std::to_string(index + 1) +
-                                    " of the directory of the compressed data. The archive is corrupt.");
-    if (info.size_filename > entry_name_buffer_size)
-        throw corrupt_payload_error("The name of entry " + std::to_string(index + 1) + " (" + name +
-                                    "...) is longer than 260 bytes. The archive is corrupt.");
-    return {name, info.uncompressed_size};
-}
-
-// Refuses a name that would write outside the target folder or to a device,
-// or that names no file: all are signs of a damaged or hostile archive.
-void check_name(const std::string& name)
-{
-    const std::wstring wide = vetra::to_wide(name, CP_ACP);
-    switch (vetra::check_entry_name(wide)) {
-    case vetra::entry_name_verdict::leads_outside:
-        throw corrupt_payload_error("The entry " + name + " leads outside the target folder. The archive is corrupt.");
-    case vetra::entry_name_verdict::names_device:
-        throw corrupt_payload_error("The entry " + name +
-                                    " names a device (such as CON or NUL), not a file in the target folder."
-                                    " The archive is corrupt.");
-    case vetra::entry_name_verdict::stays_inside:
-        break;
-    }
-    const entry_path path = entry_relative_path(wide);
-    if (path.relative.empty() && !path.folder)
-        throw corrupt_payload_error("The entry " + name + " names no file in the target folder. The archive is corrupt.");
-}
-
-// Walks the whole directory once and checks every name, so that an unsafe
-// entry fails the run before anything is written. Returns the sum of the
-// entries' uncompressed sizes.
-std::uint64_t check_all_names(unzFile zip, std::uint64_t count)
-{
-    std::uint64_t total_size = 0;
-    for (std::uint64_t index = 0; index < count; ++index) {
-        const entry_info entry = current_entry(zip, index);
-        check_name(entry.name);
-        total_size = add_entry_size(total_size, entry.uncompressed_size);
-        if (index + 1 < count && unzGoToNextFile(zip) != UNZ_OK)
-            throw corrupt_payload_error("Could not read entry " + std::to_string(index + 2) +
-                                        " of the directory of the compressed data. The archive is corrupt.");
-    }
-    if (count > 0 && unzGoToFirstFile(zip) != UNZ_OK)
-        throw corrupt_payload_error("Could not read entry 1 of the directory of the compressed data."
-                                    " The archive is corrupt.");
-    return total_size;
-}
-
-}  // namespace
-
 void extract_archive(sfx_archive& archive, extraction_record& record, launch_file_hold* launch_hold)
 {
     trace_point(30, trace_level::verbose);
     zlib_filefunc_def functions = archive_file_functions(archive);
-    unique_zip zip(unzOpen2(/* path */ nullptr, &functions));
-    if (!zip)
-        throw corrupt_payload_error("Could not open the compressed data. The archive is corrupt.");
-    // The entry count in 64 bits: a Zip64 count read in 32 bits could turn
-    // into 0 and let a damaged archive pass as an empty one.
-    unz_global_info64 global{};
-    if (unzGetGlobalInfo64(zip.get(), &global) != UNZ_OK)
-        throw corrupt_payload_error("Could not read the directory of the compressed data. The archive is corrupt.");
-    const std::uint64_t total_size = check_all_names(zip.get(), global.number_entry);
+    std::vector<sfx::archive_entry> entries;
+    sfx::unique_zip_reader zip;
+    // The whole directory is walked and every entry checked before anything
+    // is written, so an unsafe entry fails the run with nothing on disk.
+    try {
+        zip = sfx::open_archive(functions);
+        entries = sfx::walk_archive(zip.get());
+    } catch (const sfx::archive_error& error) {
+        throw corrupt_payload_error(std::string(error.what()) + " The archive is corrupt.");
+    }
 
     const std::wstring& target = archive.settings.TargetDirectory;
+    std::uint64_t total_size = 0;
+    for (const sfx::archive_entry& entry : entries)
+        total_size = add_entry_size(total_size, entry.uncompressed_size);
     check_target_free_space(target, total_size);
     // With cleanup on, the caller asked for the target to be left as it was:
     // a user's file that an entry replaces is kept aside and put back.
     const bool keep_existing = archive.settings.Cleanup;
-    for (std::uint64_t index = 0; index < global.number_entry; ++index) {
-        const entry_info entry = current_entry(zip.get(), index);
-        const entry_path relative = entry_relative_path(vetra::to_wide(entry.name, CP_ACP));
+    for (const sfx::archive_entry& entry : entries) {
+        const sfx::entry_path relative = sfx::entry_relative_path(vetra::to_wide(entry.name, CP_ACP));
         std::wstring path = vetra::join_path(target, relative.relative);
         if (relative.folder && (path.empty() || path.back() != L'\\'))
             path += L'\\';
         extract_entry(record, zip.get(), path, entry.uncompressed_size, keep_existing, launch_hold);
 
-        if (index + 1 == global.number_entry)
+        if (entry.index + 1 == entries.size())
             break;
         if (unzGoToNextFile(zip.get()) != UNZ_OK)
             fail_with_last_error("Could not go to next file after " + narrow(path));

@@ -1,4 +1,5 @@
 #include "launch_file_hold.h"
+#include "launch_file_hold_seam.h"
 
 #include <vetra/errors.h>
 #include <vetra/file_system.h>

@@ -22,17 +22,6 @@
 
 namespace unfurler {
 
-// The moments at which a test observer is told where the hold stands.
-enum class launch_hold_stage {
-    extraction_handle_closed,  // the extraction's handle is closed, the held one not yet open
-    before_process_creation,   // the file is held; its process is created next
-};
-
-// For tests only: called with the stage and the launch file's path; nullptr
-// (the default) for none. Must not throw.
-using launch_hold_observer = void (*)(launch_hold_stage stage, const std::wstring& path);
-void set_launch_hold_observer(launch_hold_observer observer);
-
 // Sharing mode of the extraction's own handle to the launch file: others may
 // read it, not write, rename or delete it.
 inline constexpr DWORD launch_file_extraction_sharing = FILE_SHARE_READ;

@@ -11,7 +11,7 @@
 
 #include "built_in_key.h"
 #include "encrypted_format.h"
-#include "twofish.h"
+#include "twofish_key_bytes.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,23 +2,25 @@
 // payload (or any bytes), searched for the settings marker and the archive as
 // the stub does, then opened, walked and read entry by entry through the
 // stub's own read-ahead file functions over an in-memory source, as
-// extract_archive drives them. Every entry name is judged by the shared
-// safety rule, every entry's data read to its end and its checksum checked.
+// extract_archive drives them: the format library's walk over the directory
+// (the one Stubsmith runs too), then every entry's data read to its end and
+// its checksum checked.
 //
 // The reader must never crash, hang or read outside the buffer; the read-ahead
 // layer must hand out exactly the bytes at the position the reader asked for.
 
-#include "archive_read_ahead.h"
 #include "fuzz_checks.h"
 
 #include <minizip/unzip.h>
+#include <sfx/archive_read_ahead.h>
+#include <sfx/archive_walk.h>
 #include <sfx/container_layout.h>
-#include <vetra/entry_names.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -93,14 +95,14 @@ void read_entry(unzFile zip)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     memory_source memory{data, size};
-    unfurler::archive_read_state state;
+    sfx::archive_read_state state;
     state.source.context = &memory;
     state.source.read_at = read_memory_at;
     state.source.total_size = memory_size;
     state.source.last_error = memory_error;
     state.source.fail_negative_seek = memory_negative_seek;
     state.archive_offset = archive_offset(data, size);
-    zlib_filefunc_def functions = unfurler::read_ahead_file_functions(state);
+    zlib_filefunc_def functions = sfx::read_ahead_file_functions(state);
 
     // The read-ahead layer against the buffer itself, at a few positions the
     // input chooses, before the reader moves it around.
@@ -118,25 +120,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         state.block.clear();
     }
 
-    unzFile zip = unzOpen2(nullptr, &functions);
-    if (zip == nullptr)
-        return 0;
-    unz_global_info global{};
-    if (unzGetGlobalInfo(zip, &global) == UNZ_OK) {
-        // The stub walks number_entry entries; a lying count ends with a
-        // failed step to the next entry, never with a read outside the buffer.
-        for (uLong index = 0; index < global.number_entry; ++index) {
-            char name[260 + 1] = {};
-            unz_file_info info{};
-            if (unzGetCurrentFileInfo(zip, &info, name, 260, nullptr, 0, nullptr, 0) != UNZ_OK)
-                break;
-            require(std::memchr(name, 0, sizeof name) != nullptr, "the name buffer stays terminated");
-            if (vetra::check_entry_name(name) == vetra::entry_name_verdict::stays_inside)
-                read_entry(zip);
-            if (index + 1 == global.number_entry || unzGoToNextFile(zip) != UNZ_OK)
+    try {
+        const sfx::unique_zip_reader zip = sfx::open_archive(functions);
+        const std::vector<sfx::archive_entry> entries = sfx::walk_archive(zip.get());
+        for (const sfx::archive_entry& entry : entries) {
+            require(entry.name.size() <= sfx::max_entry_name_size, "the walk hands out whole names only");
+            read_entry(zip.get());
+            if (entry.index + 1 == entries.size() || unzGoToNextFile(zip.get()) != UNZ_OK)
                 break;
         }
+    } catch (const sfx::archive_error&) {
+        // Refused as the stub refuses it: nothing to extract.
     }
-    unzClose(zip);
     return 0;
 }

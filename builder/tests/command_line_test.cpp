@@ -57,8 +57,12 @@ TEST(StubsmithCommandLine, UsageTextHasTwentyLinesWithTheFourthEmpty)
         read.push_back(line);
     ASSERT_EQ(read.size(), 20u);
     EXPECT_EQ(read[3], L"");
-    EXPECT_EQ(read[8].rfind(L"  --launch-arugments <args> ", 0), 0u);
-    EXPECT_EQ(read[9].rfind(L"  --target-directory <path> ", 0), 0u);
+    // Lines 9 and 10 name the options the parser takes.
+    EXPECT_EQ(read[8], L"  --launch-arguments <args> Arguments passed to the executable. Use <pass> to pass SFX "
+                       L"arguments.");
+    EXPECT_EQ(read[9], L"  --target-dir <path>       Extraction directory. Use '<temp>' for temp directory. "
+                       L"Default: current directory.");
+
     EXPECT_EQ(std::wstring(usage_text).back(), L'\n');
     EXPECT_EQ(std::wstring(banner_text).find(L"Stubsmith 1.0.0.0 : "), 0u);
 }

@@ -86,18 +86,33 @@ protected:
     }
 
     // Runs the build and expects it to fail with an exception of type Error
-    // whose text begins with prefix, leaving no output behind.
+    // whose text begins with prefix, leaving the output as it was (byte for
+    // byte, or missing) and no partial file behind.
     template <typename Error>
     void expectFailure(const std::string& prefix, const sfx::sfx_settings& settings = {},
                        const version_info& version = {})
     {
+        const bool existed = fs::exists(output);
+        const std::string before = existed ? readFile(output) : std::string();
         try {
             build(settings, version);
             ADD_FAILURE() << "no failure, expected " << prefix;
         } catch (const Error& error) {
             EXPECT_EQ(std::string(error.what()).rfind(prefix, 0), 0u) << error.what();
         }
-        EXPECT_FALSE(fs::exists(output));
+        EXPECT_EQ(fs::exists(output), existed);
+        if (existed) {
+            EXPECT_EQ(readFile(output), before) << "the older output was changed";
+        }
+        EXPECT_EQ(partialFiles(), 0) << prefix;
+    }
+
+    int partialFiles() const
+    {
+        int count = 0;
+        for (const auto& entry : fs::directory_iterator(folder.path()))
+            count += entry.path().extension() == ".partial" ? 1 : 0;
+        return count;
     }
 };
 
@@ -236,7 +251,9 @@ TEST_F(SfxBuild, ZipsTheReaderCannotReadAreRefusedBeforeTheOutputIsTouched)
     }
 }
 
-TEST_F(SfxBuild, FailuresAfterTheStubWriteRemoveTheOutput)
+// The build writes beside the output and swaps only a complete file in, so
+// a failure at any step keeps an older output whole.
+TEST_F(SfxBuild, FailuresAfterTheStubWriteKeepTheOlderOutput)
 {
     writeFile(output, "older");
     sampleZip(zip);
@@ -256,7 +273,13 @@ TEST_F(SfxBuild, FailuresAfterTheStubWriteRemoveTheOutput)
     // Only one of the two versions: no version resource, so no marker either.
     version.product_version.clear();
     build({}, version);
-    EXPECT_TRUE(fs::exists(output));
+    EXPECT_NE(readFile(output), "older");
+    EXPECT_EQ(partialFiles(), 0);
+    // Without an older output, a failure leaves none.
+    fs::remove(output);
+    version.product_version = L"1";
+    version.file_version = L"1.2.3.4.5";
+    expectFailure<std::invalid_argument>("version", {}, version);
 }
 
 TEST_F(SfxBuild, StubAndSettingsMustFitTheFirstMiBLess4Bytes)

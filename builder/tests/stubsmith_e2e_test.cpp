@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -84,8 +85,34 @@ TEST(StubsmithProgram, ConsoleTextAndExitCodes)
 
 }
 
+// The three names that once built a self-extractor which failed on every
+// client: Stubsmith runs the stub's own walk and refuses them by entry and
+// reason, with no output written.
+TEST(StubsmithProgram, ZipsTheStubWouldRefuseAreRefusedByEntryAndReason)
+{
+    ScratchFolder folder;
+    const std::string longName(300, 'n');
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"sub/CON.txt", "The entry sub/CON.txt names a device (such as CON or NUL), not a file in the target folder."},
+        {"../up.txt", "The entry ../up.txt leads outside the target folder."},
+        {longName, "The name of entry 2 (" + longName.substr(0, 260) + "...) is longer than 260 bytes."},
+    };
+    for (const auto& [name, reason] : cases) {
+        testsupport::writeFixtureZip(folder / "bad.zip", {{"setup.cmd", "exit 0\r\n"}, {name, "x"}});
+        const auto run = runStubsmith({L"--zip", L"bad.zip", L"--sfx", L"out.exe"}, folder.path());
+        EXPECT_EQ(run.exitCode, 1u) << name;
+        EXPECT_NE(run.output.find(withCrLf("Error: The zip file bad.zip holds an entry that the self-extractor "
+                                           "refuses: " + reason + "\n")),
+                  std::string::npos)
+            << run.output;
+        EXPECT_EQ(run.output.find("Done."), std::string::npos);
+        EXPECT_FALSE(fs::exists(folder / "out.exe"));
+    }
+}
+
 // A version text that does not parse fails the build once the zip has been
-// opened and the stub written: the version's own message, and no output left.
+// opened and the stub written: the version's own message, and an older output
+// kept byte for byte (a typo in a rerun must not remove the last good build).
 TEST(StubsmithProgram, BadVersionNumbersFailWithTheirMessageAndLeaveNoOutput)
 {
     struct Case {
@@ -104,6 +131,7 @@ TEST(StubsmithProgram, BadVersionNumbersFailWithTheirMessageAndLeaveNoOutput)
     ScratchFolder folder;
     testsupport::writeFixtureZip(folder / "x.zip", {{"setup.cmd", "exit 0\r\n"}});
     for (const Case& c : cases) {
+        writeFile(folder / "o.exe", "the last good build");
         const auto run = runStubsmith({L"-z", L"x.zip", L"-s", L"o.exe", L"--file-version", c.fileVersion,
                                        L"--product-version", c.productVersion},
                                       folder.path());
@@ -112,7 +140,9 @@ TEST(StubsmithProgram, BadVersionNumbersFailWithTheirMessageAndLeaveNoOutput)
             << run.output;
         EXPECT_NE(run.output.find(withCrLf(c.error)), std::string::npos) << run.output;
         EXPECT_EQ(run.output.find("Done."), std::string::npos) << run.output;
-        EXPECT_FALSE(fs::exists(folder / "o.exe"));
+        EXPECT_EQ(readFile(folder / "o.exe"), "the last good build");
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 2)
+            << "no partial file is left";
         EXPECT_TRUE(fs::exists(folder / "x.zip"));
     }
 }

@@ -1,6 +1,7 @@
 // encrypt run as an installer script runs it: command line in, exit code and
 // files out.
 #include "encrypted_format.h"
+#include "twofish_key_bytes.h"
 #include "pinned_key.h"
 
 #include <testsupport/program_run.h>

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 
 namespace {
 
@@ -16,6 +17,11 @@ namespace fs = std::filesystem;
 using testsupport::ScratchFolder;
 using testsupport::readFile;
 using testsupport::writeFile;
+
+int filesIn(const fs::path& folder)
+{
+    return static_cast<int>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+}
 
 TEST(EncryptFile, MissingInputLeavesAnExistingOutputAlone)
 {
@@ -62,7 +68,8 @@ TEST(EncryptFile, InputsOf2GiBAndMoreAreRefusedBeforeAnythingIsRead)
         EXPECT_EQ(EncryptFile((folder / "huge.bin").c_str(), (folder / "out.enc").c_str()),
                   EncryptFileResult::sizeUnusable)
             << size;
-        EXPECT_EQ(fs::file_size(folder / "out.enc"), 0u) << "the output was already cut to zero length";
+        EXPECT_EQ(readFile(folder / "out.enc"), "old content") << "the older output stays whole";
+        EXPECT_EQ(filesIn(folder.path()), 2) << "no partial file is left";
         fs::remove(folder / "huge.bin");
     }
 }
@@ -74,6 +81,7 @@ TEST(EncryptFile, WritesHeaderAndCiphertext)
     writeFile(folder / "out.enc", std::string(5000, 'o'));
     ASSERT_EQ(EncryptFile((folder / "data.txt").c_str(), (folder / "out.enc").c_str()), EncryptFileResult::succeeded);
     EXPECT_EQ(fs::file_size(folder / "out.enc"), 144u + 112u) << "an older, longer output is replaced";
+    EXPECT_EQ(filesIn(folder.path()), 2) << "no partial file is left";
     EXPECT_EQ(readFile(folder / "data.txt"), std::string(100, 'x'));
 }
 

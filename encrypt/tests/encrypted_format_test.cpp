@@ -1,6 +1,7 @@
 // The header, the padding and the block-by-block enciphering of the buffer.
 #include "built_in_key.h"
 #include "encrypted_format.h"
+#include "twofish_key_bytes.h"
 #include "pinned_key.h"
 
 #include <gtest/gtest.h>

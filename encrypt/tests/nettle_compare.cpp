@@ -3,7 +3,7 @@
 // and buffer lengths. Prints the seed; pass it back as the argument to repeat
 // a run.
 #include "encrypted_format.h"
-#include "twofish.h"
+#include "twofish_key_bytes.h"
 
 #include <nettle/twofish.h>
 

@@ -1,5 +1,5 @@
 // The cipher against the designers' published 128-bit known-answer values.
-#include "twofish.h"
+#include "twofish_key_bytes.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 // nobody else can write, rename or delete it in between, and a write slipped
 // into the moment between the extraction's handle and the hold stops the run.
 #include "launch_file_hold.h"
+#include "launch_file_hold_seam.h"
 
 #include "container_kit.h"
 #include "stub_runner.h"

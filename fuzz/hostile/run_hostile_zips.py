@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Runs the hostile-zip corpus (hostile_zips.py) end to end under Wine through
 `Parcelor e`, `Parcelor d` and a self-extractor built by Stubsmith, each run
-bounded in time. For every case: no crash and no hang, the exit code and
-messages of the program's contract, exactly the expected files in the
+bounded in time; each archive is also given to Stubsmith as --zip, which
+refuses every archive the stub refuses (with "Error: " and no output) and
+builds a self-extractor that runs as the stub does for the others. For every
+case: no crash and no hang, the exit code and messages of the program's contract, exactly the expected files in the
 output folder, nothing written outside it (no file named "evil" anywhere in
 the sandbox or the Wine prefix's C: drive), and the self-extractor launches
 its program only where the case says the archive is sound.
@@ -28,13 +30,14 @@ LAUNCH_SCRIPT = b'@echo launched> "%~dp0..\\launched.txt"\r\n'
 
 def table():
     print("| Case | What the archive holds | Parcelor e and d: files written | Parcelor: message | "
-          "Self-extractor | Pending |")
-    print("|---|---|---|---|---|---|")
+          "Self-extractor | Stubsmith --zip | Pending |")
+    print("|---|---|---|---|---|---|---|")
     for c in hostile_zips.cases():
         files = ", ".join(sorted(c.files)) or "none"
         messages = "; ".join(f"`{m}`" for m in c.messages).replace("|", "\\|") or "none"
         sfx = "extracts, launches, exit 0" if c.sfx_runs else "exit 1, launches nothing"
-        print(f"| {c.name} | {c.what} | {files} | {messages} | {sfx} | {c.pending} |")
+        smith = "builds or refuses" if c.sfx_runs else "refuses"
+        print(f"| {c.name} | {c.what} | {files} | {messages} | {sfx} | {smith} | {c.pending} |")
 
 
 def windows_path(path):
@@ -117,6 +120,52 @@ def check_parcelor(problems, label, run, case, folder, ignore=()):
     check_files(problems, label, folder, case.files, ignore)
 
 
+def judge_self_extractor(problems, label, runner, case, inner, exe, target):
+    """Runs the self-extractor exe in inner, which extracts into target, and
+    judges its exit code, its launch and the files it leaves."""
+    launched_file = os.path.join(inner, "launched.txt")
+    if os.path.exists(launched_file):
+        os.remove(launched_file)
+    code, _, _ = runner.run(os.path.join(inner, exe), [], inner)
+    runner.settle()
+    launched = os.path.exists(launched_file)
+    if code is None:
+        problems.append(f"{label}: no end within {TIME_LIMIT} s")
+    elif case.sfx_runs and (code != 0 or not launched):
+        problems.append(f"{label}: exit code {code}, launched {launched}; expected 0 and a launch")
+    elif not case.sfx_runs and (code != 1 or launched):
+        problems.append(f"{label}: exit code {code}, launched {launched}; expected 1 and no launch")
+    expected = case.sfx_files if case.sfx_files is not None else (case.files if case.sfx_runs else None)
+    if expected is not None:
+        check_files(problems, label, target, expected, ignore={"launch.cmd"})
+
+
+def check_stubsmith(problems, runner, case, inner):
+    """The case's archive given to Stubsmith as --zip: it refuses what the
+    stub refuses, with "Error: " and no output (nor a partial file) left;
+    what it builds runs exactly as the stub runs on that archive."""
+    target = os.path.join(inner, "smithout")
+    os.makedirs(target)
+    with open(os.path.join(target, "launch.cmd"), "wb") as f:
+        f.write(LAUNCH_SCRIPT)
+    code, out, _ = runner.run("Stubsmith.exe", ["--zip", "case.zip", "--sfx", "smith.exe", "--launch-exe", "launch.cmd",
+                                                "--target-dir", windows_path(target)], inner)
+    left = [f for f in os.listdir(inner) if f.startswith("smith.exe")]
+    if code is None:
+        problems.append(f"Stubsmith --zip: no end within {TIME_LIMIT} s")
+    elif code == 1:
+        if "\nError: " not in "\n" + out or "Done." in out:
+            problems.append(f"Stubsmith --zip: refused without an error line: {out!r}")
+        if left:
+            problems.append(f"Stubsmith --zip: refused but left {left}")
+    elif code != 0:
+        problems.append(f"Stubsmith --zip: exit code {code}: {out!r}")
+    elif not case.sfx_runs:
+        problems.append(f"Stubsmith --zip: built a self-extractor around an archive the stub refuses: {out!r}")
+    else:
+        judge_self_extractor(problems, "Stubsmith --zip", runner, case, inner, "smith.exe", target)
+
+
 def run_case(runner, case, work):
     problems = []
     sandbox = os.path.join(work, case.name)
@@ -158,18 +207,9 @@ def run_case(runner, case, work):
             hostile = f.read()
         with open(sfx_path, "wb") as f:
             f.write(built[:len(built) - len(sound)] + hostile)
-        code, _, _ = runner.run(os.path.join(inner, "case.exe"), [], inner)
-        runner.settle()
-        launched = os.path.exists(os.path.join(inner, "launched.txt"))
-        if code is None:
-            problems.append(f"self-extractor: no end within {TIME_LIMIT} s")
-        elif case.sfx_runs and (code != 0 or not launched):
-            problems.append(f"self-extractor: exit code {code}, launched {launched}; expected 0 and a launch")
-        elif not case.sfx_runs and (code != 1 or launched):
-            problems.append(f"self-extractor: exit code {code}, launched {launched}; expected 1 and no launch")
-        expected = case.sfx_files if case.sfx_files is not None else (case.files if case.sfx_runs else None)
-        if expected is not None:
-            check_files(problems, "self-extractor", target, expected, ignore={"launch.cmd"})
+        judge_self_extractor(problems, "self-extractor", runner, case, inner, "case.exe", target)
+
+    check_stubsmith(problems, runner, case, inner)
 
     escapes = evil_files(sandbox, os.path.join(runner.prefix, "drive_c"))
     if escapes:

@@ -48,8 +48,9 @@ TEST(GrowingBuffer, ReturnsTheWholeAnswerHoweverTheCallReportsARoomTooSmall)
         const std::string text = vetra::query_growing<char>(c.capacity, std::ref(call));
         EXPECT_EQ(text, call.answer) << c.answerLength << " into " << c.capacity << (c.cutsShort ? " (cut)" : "");
         // A call that gives its size needs only one more try.
-        if (!c.cutsShort)
+        if (!c.cutsShort) {
             EXPECT_LE(call.capacities.size(), 2u) << c.answerLength;
+        }
     }
 }
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace unfurler {
+namespace sfx {
 
 // Where an entry goes below the target folder.
 struct entry_path {
@@ -22,4 +22,9 @@ struct entry_path {
 // checked here: pass only names that vetra::check_entry_name lets through.
 entry_path entry_relative_path(std::wstring_view name);
 
-}  // namespace unfurler
+// True when a name gives no file at all: it is not a folder entry and
+// entry_relative_path would leave nothing of it ("", ".", "./." and the like).
+// Narrow text is taken as bytes, so it serves names as the archive stores them.
+bool names_no_file(std::string_view name);
+
+}  // namespace sfx

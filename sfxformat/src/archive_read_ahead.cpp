@@ -1,9 +1,9 @@
-#include "archive_read_ahead.h"
+#include <sfx/archive_read_ahead.h>
 
 #include <algorithm>
 #include <cstring>
 
-namespace unfurler {
+namespace sfx {
 
 namespace {
 
@@ -137,4 +137,4 @@ zlib_filefunc_def read_ahead_file_functions(archive_read_state& state)
     return functions;
 }
 
-}  // namespace unfurler
+}  // namespace sfx

@@ -1,4 +1,4 @@
-#include "entry_names.h"
+#include <sfx/entry_paths.h>
 
 #include <gtest/gtest.h>
 
@@ -26,7 +26,7 @@ TEST(EntryNames, BecomePathsBelowTheTargetWithoutDotOrEmptyLevels)
         {L"a..b/c", L"a..b\\c", false},
     };
     for (const named& entry : cases) {
-        const unfurler::entry_path path = unfurler::entry_relative_path(entry.name);
+        const sfx::entry_path path = sfx::entry_relative_path(entry.name);
         EXPECT_EQ(path.relative, entry.relative) << testing::PrintToString(std::wstring(entry.name));
         EXPECT_EQ(path.folder, entry.folder) << testing::PrintToString(std::wstring(entry.name));
     }

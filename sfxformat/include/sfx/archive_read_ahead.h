@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace unfurler {
+namespace sfx {
 
 // Where the bytes come from. Each function gets context back; none may throw.
 struct archive_byte_source {
@@ -46,4 +46,4 @@ struct archive_read_state {
 // source is no failure). state must outlive every use of the table.
 zlib_filefunc_def read_ahead_file_functions(archive_read_state& state);
 
-}  // namespace unfurler
+}  // namespace sfx

@@ -23,6 +23,10 @@ inline constexpr std::uint32_t search_window_size = 1048576;
 // 4 signature bytes still fit the search window.
 inline constexpr std::uint32_t max_stub_and_settings_size = search_window_size - 4;
 
+// The largest archive the stub reads: the zip reader's file functions take
+// 32-bit signed positions inside it, so they must stay below 2 GiB.
+inline constexpr std::uint64_t max_archive_size = 0x7FFFFFFF;
+
 // The marker's length in bytes.
 inline constexpr std::size_t marker_size = 8;
 
