@@ -14,7 +14,11 @@ find_program(TOOLSET_HOST_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH)
 set(TOOLSET_LEFT_OUT_TESTS ${CMAKE_BINARY_DIR}/left-out-tests.txt)
 file(WRITE ${TOOLSET_LEFT_OUT_TESTS} "")
 # Each gtest executable writes its results here (skipped cases included).
-set(TOOLSET_TEST_RESULTS ${CMAKE_BINARY_DIR}/test-results)
+# Under Wine the programs see the folder through drive Z:.
+set(TOOLSET_TEST_RESULTS ${CMAKE_BINARY_DIR}/test-results/)
+if(CMAKE_CROSSCOMPILING_EMULATOR)
+    string(REPLACE "/" "\\" TOOLSET_TEST_RESULTS "Z:${TOOLSET_TEST_RESULTS}")
+endif()
 
 # One setup test creates the Wine prefix and starts a Wine server that stays
 # up until the last test has run: no test waits for a cold start, and parallel
@@ -71,7 +75,7 @@ function(toolset_add_gtest name)
     target_link_libraries(${name} PRIVATE ${arg_LIBRARIES} GTest::gtest GTest::gtest_main)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine_prefix TIMEOUT 600
-        ENVIRONMENT "GTEST_OUTPUT=xml:${TOOLSET_TEST_RESULTS}/")
+        ENVIRONMENT "GTEST_OUTPUT=xml:${TOOLSET_TEST_RESULTS}")
     toolset_test_traits(${name} SHARES ${arg_SHARES} LABELS ${arg_LABELS})
 endfunction()
 

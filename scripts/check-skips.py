@@ -1,10 +1,14 @@
 #!/usr/bin/env python3
 """check-skips.py PRESET BUILD_DIR [OTHER_BUILD_DIR]: no silent loss of coverage.
+check-skips.py --exclude PRESET BUILD_DIR: prints the ctest -E expression of the
+whole tests that the list names for PRESET and that BUILD_DIR defines (empty
+when none), which CI then does not run.
 
 After `ctest --preset PRESET` (with --output-junit BUILD_DIR/test-results/ctest.xml)
 this collects every test that did not run in full:
 - tests that configure left out (a missing tool), from BUILD_DIR/left-out-tests.txt;
-- tests that ctest skipped or did not run, from ctest's JUnit file;
+- tests that ctest skipped or did not run, from ctest's JUnit file (a
+  test that the build defines and the run lacks counts as not run);
 - gtest cases that skipped (GTEST_SKIP) or are disabled, from each gtest
   executable's XML file in BUILD_DIR/test-results/.
 Each must be listed in .ci/expected-skips.txt with its reason, or this fails.
@@ -14,6 +18,7 @@ import fnmatch
 import glob
 import json
 import os
+import re
 import subprocess
 import sys
 import xml.etree.ElementTree as ElementTree
@@ -56,10 +61,15 @@ def seen_skips(build):
         status = case.get("status", "run")
         if case.find("skipped") is not None or status in ("notrun", "disabled"):
             found[case.get("name")] = f"not run by ctest ({status})"
+    ran = {case.get("name") for case in ElementTree.parse(junit).getroot().iter("testcase")}
+    for test in defined_tests(build, with_left_out=False) - ran:
+        found[test] = "not run"
     for path in glob.glob(os.path.join(build, "test-results", "*.xml")):
         if os.path.basename(path) == "ctest.xml":
             continue
-        executable = os.path.splitext(os.path.basename(path))[0]
+        # gtest names the file after its executable, with "_1" and so on
+        # when it finds one of that name.
+        executable = re.sub(r"_[0-9]+$", "", os.path.splitext(os.path.basename(path))[0])
         for case in ElementTree.parse(path).getroot().iter("testcase"):
             result = case.get("result", "")
             if result in ("skipped", "suppressed") or case.get("status") == "notrun":
@@ -67,18 +77,24 @@ def seen_skips(build):
     return found
 
 
-def defined_tests(build):
+def defined_tests(build, with_left_out=True):
     listing = subprocess.run(["ctest", "--test-dir", build, "--show-only=json-v1"], check=True,
                              capture_output=True, text=True).stdout
     tests = {t["name"] for t in json.loads(listing)["tests"]}
     left_out = os.path.join(build, "left-out-tests.txt")
-    if os.path.exists(left_out):
+    if with_left_out and os.path.exists(left_out):
         with open(left_out, encoding="utf-8") as f:
             tests |= {line.split("\t")[0] for line in f if line.strip()}
     return tests
 
 
 def main():
+    if len(sys.argv) == 4 and sys.argv[1] == "--exclude":
+        preset, build = sys.argv[2], sys.argv[3]
+        listed = [test for test in defined_tests(build, with_left_out=False)
+                  if any(fnmatch.fnmatchcase(test, pattern) for pattern, _ in expected_skips(preset))]
+        print(f"^({'|'.join(sorted(listed))})$" if listed else "")
+        return 0
     if len(sys.argv) not in (3, 4):
         sys.exit(__doc__)
     preset, build = sys.argv[1], sys.argv[2]

@@ -26,7 +26,10 @@ for preset in "${presets[@]}"; do
     results="$root/build/$preset/test-results"
     rm -rf "$results"
     mkdir -p "$results"
-    stage "tests $preset" ctest --preset "$preset" --output-junit "$results/ctest.xml" || status=1
+    # Whole tests that .ci/expected-skips.txt names for this preset do not run.
+    exclude=$(python3 scripts/check-skips.py --exclude "$preset" "build/$preset")
+    stage "tests $preset" ctest --preset "$preset" --output-junit "$results/ctest.xml" ${exclude:+-E "$exclude"} ||
+        status=1
 done
 for preset in "${presets[@]}"; do
     other=${presets[0]}
