@@ -43,7 +43,8 @@ endif()
 #                        it runs alone
 #          <name>        any other fixed path or global thing, by a name
 #   LABELS slow          minutes rather than seconds (ctest -LE slow leaves
-#                        them out)
+#                        them out); ctest -j starts them first, so that no
+#                        long test starts last
 function(toolset_test_traits test)
     cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SHARES;LABELS")
     foreach(what IN LISTS arg_SHARES)
@@ -55,6 +56,9 @@ function(toolset_test_traits test)
     endforeach()
     if(arg_LABELS)
         set_property(TEST ${test} APPEND PROPERTY LABELS ${arg_LABELS})
+    endif()
+    if("slow" IN_LIST arg_LABELS)
+        set_property(TEST ${test} PROPERTY COST 1000)
     endif()
 endfunction()
 
