@@ -99,15 +99,21 @@ class Runner:
         """Runs a program (a name in TOOLSET_BIN or a full path); returns exit
         code, standard output (LF line ends) and standard error, or None for
         the code when the run did not end in time."""
-        try:
-            done = subprocess.run([self.loader, os.path.join(self.bin, program)] + arguments, cwd=cwd,
-                                  env=self.env, capture_output=True, timeout=TIME_LIMIT)
-        except subprocess.TimeoutExpired:
-            # subprocess.run killed the hung program itself; the server and
-            # the programs of other tests that share it go on.
-            return None, "", ""
-        return done.returncode, done.stdout.decode("latin-1").replace("\r\n", "\n"), \
-            done.stderr.decode("latin-1")
+        # Files, not pipes: a program that the run starts (the launched script,
+        # or a helper that Wine starts on first need) inherits them and may
+        # outlive the run; a pipe would stay open until it ends.
+        with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+            try:
+                code = subprocess.run([self.loader, os.path.join(self.bin, program)] + arguments, cwd=cwd,
+                                      env=self.env, stdin=subprocess.DEVNULL, stdout=out, stderr=err,
+                                      timeout=TIME_LIMIT).returncode
+            except subprocess.TimeoutExpired:
+                # subprocess.run killed the hung program itself; the server and
+                # the programs of other tests that share it go on.
+                return None, "", ""
+            out.seek(0)
+            err.seek(0)
+            return code, out.read().decode("latin-1").replace("\r\n", "\n"), err.read().decode("latin-1")
 
     def build_sfx(self, work):
         """Builds the self-extractor once, from a sound zip; returns its stub
