@@ -46,7 +46,10 @@ def run(folder, program, arguments, dll):
 
 
 def loaded_from_system_folder(trace, dll):
-    return re.search(r'Loaded L"C:\\\\windows\\\\system32\\\\' + re.escape(dll) + '"', trace, re.IGNORECASE)
+    # A 32-bit program's system folder is SysWOW64 (Wine may name it by the
+    # system32 path that it redirects).
+    return re.search(r'Loaded L"C:\\\\windows\\\\(system32|syswow64)\\\\' + re.escape(dll) + '"', trace,
+                     re.IGNORECASE)
 
 
 def plant_case(title, files, program, arguments, dll, expected_code, expect_file=None):

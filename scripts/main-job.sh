@@ -4,14 +4,26 @@
 # by extracting it, Stubsmith wraps it into a self-extractor, and the
 # self-extractor runs under Wine: once into a kept folder, once as shipped
 # (temporary folder, setup.cmd, cleanup). Sets up what is missing and builds
-# win64 first.
+# the preset first.
+#
+# main-job.sh [PRESET...]: the road of each preset's programs, by default the
+# shipped i686 build (win32), then the x86_64 build (win64).
 #
 # Every step checks what it shows: the script stops with exit code 1 and a
 # line "main job FAILED: ..." at the first file that differs from the kit, the
 # first unexpected exit code or console message, or anything the self-extractor
 # leaves in the temporary folder.
 set -euo pipefail
-source "$(dirname "$0")/win64-env.sh"
+if [ $# -ne 1 ]; then
+    presets=("$@")
+    [ $# -gt 0 ] || presets=(win32 win64)
+    for preset in "${presets[@]}"; do
+        echo "=== main job on the $preset build"
+        bash "$0" "$preset"
+    done
+    exit 0
+fi
+source "$(dirname "$0")/build-env.sh" "$1"
 
 fail() { echo "main job FAILED: $*" >&2; exit 1; }
 
@@ -93,4 +105,4 @@ if ! diff "$work/temp-before.txt" "$work/temp-after.txt" >"$work/diff.txt"; then
     fail "the self-extractor left entries in the temporary folder $temp"
 fi
 echo "  nothing left in the temporary folder"
-echo "main job: every step as expected"
+echo "main job ($preset): every step as expected"

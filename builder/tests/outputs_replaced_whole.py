@@ -19,7 +19,7 @@ import tempfile
 import zipfile
 
 bin_folder = os.environ["TOOLSET_BIN"]
-loader = os.environ.get("WINE_LOADER", "/usr/lib/wine/wine64")
+loader = os.environ["WINE_LOADER"]
 failures = []
 OLDER = b"an older output that must survive\r\n" * 100
 

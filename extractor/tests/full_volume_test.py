@@ -24,7 +24,7 @@ import tempfile
 import zipfile
 
 SKIPPED = 77
-loader = os.environ.get("WINE_LOADER", "/usr/lib/wine/wine64")
+loader = os.environ["WINE_LOADER"]
 bin_folder = os.environ["TOOLSET_BIN"]
 failures = []
 

@@ -8,11 +8,6 @@ them. Names that must never be written contain "evil", so a search for that
 word anywhere on disk shows an escape. The self-extractor's column says
 whether it must finish its run and launch its program (1 = fails with exit
 code 1 and launches nothing).
-
-Cases with a pending reason describe behaviour that the programs do not have
-yet: device names refused by Parcelor and the stub and entry sizes of 4 GiB
-and more read in 64 bits (both being added), and two faults of the stub found
-here. The test reports them apart until they are in.
 """
 import struct
 import zlib
@@ -114,15 +109,14 @@ class Case:
     # Left by the stub in its target (default: files when it runs, unchecked
     # when it fails; a failing stub leaves what it wrote up to the failure).
     sfx_files: Optional[Dict[str, bytes]] = None
-    pending: str = ""  # why the programs do not meet this yet
 
 
-def names_case(name, what, evil_name, pending="", message=None):
+def names_case(name, what, evil_name, message=None):
     entry = Entry(evil_name.encode("latin-1") if isinstance(evil_name, str) else evil_name, b"evil")
     shown = entry.name.decode("latin-1")
     return Case(name, what, lambda root: build_zip([GOOD, entry]), GOOD_FILES,
                 [message.format(shown) if message else OUTSIDE.format(shown)], sfx_runs=False,
-                sfx_files={}, pending=pending)
+                sfx_files={})
 
 
 SECOND = Entry(b"second.txt", b"second" * 100)

@@ -11,33 +11,37 @@ its program only where the case says the archive is sound.
 
 Usage: run_hostile_zips.py [case ...]      (default: every case)
        run_hostile_zips.py --table         (prints the cases' table)
-Needs TOOLSET_BIN, WINE_LOADER and WINEPREFIX in the environment.
-Cases with a pending reason are reported as PENDING, not failed, when they do
-not hold; HOSTILE_STRICT=1 counts them as failures.
+Needs TOOLSET_BIN, WINE_LOADER and WINEPREFIX in the environment. One Wine
+server stays up for the whole run, and Stubsmith builds the self-extractor
+once: each case then costs three warm program starts.
 """
 import os
 import shutil
 import subprocess
 import sys
 import tempfile
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import hostile_zips  # noqa: E402
 
 TIME_LIMIT = 60
 LAUNCH_SCRIPT = b'@echo launched> "%~dp0..\\launched.txt"\r\n'
+# The target folder that the one self-extractor is built with; each case
+# writes its own folder over it in the settings text.
+TARGET_PLACEHOLDER = "Z:\\hostile-target-" + "x" * 200
 
 
 def table():
     print("| Case | What the archive holds | Parcelor e and d: files written | Parcelor: message | "
-          "Self-extractor | Stubsmith --zip | Pending |")
-    print("|---|---|---|---|---|---|---|")
+          "Self-extractor | Stubsmith --zip |")
+    print("|---|---|---|---|---|---|")
     for c in hostile_zips.cases():
         files = ", ".join(sorted(c.files)) or "none"
         messages = "; ".join(f"`{m}`" for m in c.messages).replace("|", "\\|") or "none"
         sfx = "extracts, launches, exit 0" if c.sfx_runs else "exit 1, launches nothing"
         smith = "builds or refuses" if c.sfx_runs else "refuses"
-        print(f"| {c.name} | {c.what} | {files} | {messages} | {sfx} | {smith} | {c.pending} |")
+        print(f"| {c.name} | {c.what} | {files} | {messages} | {sfx} | {smith} |")
 
 
 def windows_path(path):
@@ -65,32 +69,87 @@ def listing(folder):
 class Runner:
     def __init__(self):
         self.bin = os.environ["TOOLSET_BIN"]
-        self.loader = os.environ.get("WINE_LOADER", "/usr/lib/wine/wine64")
+        self.loader = os.environ["WINE_LOADER"]
         self.prefix = os.environ["WINEPREFIX"]
-        self.wineserver = os.path.join(os.path.dirname(self.loader), "wineserver")
         self.env = dict(os.environ, WINEDEBUG="-all")
         self.env.pop("DISPLAY", None)
+        self.keeper = None
+
+    def __enter__(self):
+        # A Wine client that waits on its input keeps the server up between
+        # the runs, instead of a cold start for each. It must be up before the
+        # first run: the processes that a new server starts inherit the
+        # standard output of the client that started it, and would hold a
+        # run's output pipe open.
+        self.keeper = subprocess.Popen([self.loader, "cmd.exe"], stdin=subprocess.PIPE,
+                                       stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=self.env)
+        self.keeper.stdin.write(b"echo keeper-ready\r\n")
+        self.keeper.stdin.flush()
+        while True:
+            line = self.keeper.stdout.readline()
+            if not line or b"keeper-ready" in line.replace(b"echo keeper-ready", b""):
+                break
+        return self
+
+    def __exit__(self, *_):
+        self.keeper.stdin.close()
+        try:
+            self.keeper.wait(timeout=TIME_LIMIT)
+        except subprocess.TimeoutExpired:
+            self.keeper.kill()
 
     def run(self, program, arguments, cwd):
         """Runs a program (a name in TOOLSET_BIN or a full path); returns exit
         code, standard output (LF line ends) and standard error, or None for
         the code when the run did not end in time."""
-        try:
-            done = subprocess.run([self.loader, os.path.join(self.bin, program)] + arguments, cwd=cwd,
-                                  env=self.env, capture_output=True, timeout=TIME_LIMIT)
-        except subprocess.TimeoutExpired:
-            subprocess.run([self.wineserver, "-k"], env=self.env, timeout=TIME_LIMIT)
-            return None, "", ""
-        return done.returncode, done.stdout.decode("latin-1").replace("\r\n", "\n"), \
-            done.stderr.decode("latin-1")
+        # Files, not pipes: a program that the run starts (the launched script,
+        # or a helper that Wine starts on first need) inherits them and may
+        # outlive the run; a pipe would stay open until it ends.
+        with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+            try:
+                code = subprocess.run([self.loader, os.path.join(self.bin, program)] + arguments, cwd=cwd,
+                                      env=self.env, stdin=subprocess.DEVNULL, stdout=out, stderr=err,
+                                      timeout=TIME_LIMIT).returncode
+            except subprocess.TimeoutExpired:
+                # subprocess.run killed the hung program itself; the server and
+                # the programs of other tests that share it go on.
+                return None, "", ""
+            out.seek(0)
+            err.seek(0)
+            return code, out.read().decode("latin-1").replace("\r\n", "\n"), err.read().decode("latin-1")
 
-    def settle(self):
-        """Waits until every program in the prefix has ended (a launched
-        script included), bounded in time."""
-        try:
-            subprocess.run([self.wineserver, "-w"], env=self.env, timeout=TIME_LIMIT)
-        except subprocess.TimeoutExpired:
-            subprocess.run([self.wineserver, "-k"], env=self.env, timeout=TIME_LIMIT)
+    def build_sfx(self, work):
+        """Builds the self-extractor once, from a sound zip; returns its stub
+        and settings (the bytes before the zip), the zip at its end, and the
+        Stubsmith run's problems."""
+        # Stubsmith refuses a zip it cannot read, so the stub would never meet
+        # most of these archives through it. The self-extractor is therefore
+        # built from a sound zip, whose bytes at the end of the file are then
+        # replaced by the hostile archive: the stub reads exactly what an
+        # attacker could append.
+        sound = hostile_zips.build_zip([hostile_zips.GOOD])
+        with open(os.path.join(work, "sound.zip"), "wb") as f:
+            f.write(sound)
+        code, out, _ = self.run("Stubsmith.exe", ["--zip", "sound.zip", "--sfx", "template.exe", "--launch-exe",
+                                                  "launch.cmd", "--target-dir", TARGET_PLACEHOLDER], work)
+        if code != 0:
+            return None, [f"Stubsmith: exit code {code}: {out!r}"]
+        with open(os.path.join(work, "template.exe"), "rb") as f:
+            built = f.read()
+        head = built[:len(built) - len(sound)]
+        if not built.endswith(sound) or head.count(TARGET_PLACEHOLDER.encode()) != 1:
+            return None, ["Stubsmith: the self-extractor does not end in the zip with the target in its settings"]
+        return head, []
+
+
+def wait_for(path, seconds):
+    """True once path exists, checked until the time is up."""
+    end = time.monotonic() + seconds
+    while not os.path.exists(path):
+        if time.monotonic() > end:
+            return False
+        time.sleep(0.1)
+    return True
 
 
 def check_files(problems, label, folder, expected, ignore=()):
@@ -120,15 +179,16 @@ def check_parcelor(problems, label, run, case, folder, ignore=()):
     check_files(problems, label, folder, case.files, ignore)
 
 
-def judge_self_extractor(problems, label, runner, case, inner, exe, target):
-    """Runs the self-extractor exe in inner, which extracts into target, and
-    judges its exit code, its launch and the files it leaves."""
-    launched_file = os.path.join(inner, "launched.txt")
-    if os.path.exists(launched_file):
-        os.remove(launched_file)
-    code, _, _ = runner.run(os.path.join(inner, exe), [], inner)
-    runner.settle()
-    launched = os.path.exists(launched_file)
+def judge_self_extractor(problems, label, runner, case, inner, exe_path, target):
+    """Runs the self-extractor at exe_path in inner, which extracts into
+    target, and judges its exit code, its launch and the files it leaves."""
+    marker = os.path.join(inner, "launched.txt")
+    if os.path.exists(marker):
+        os.remove(marker)
+    code, _, _ = runner.run(exe_path, [], inner)
+    # The stub does not wait for what it launches: a launch shows in time, and
+    # a stub that failed (exit 1) has launched nothing.
+    launched = wait_for(marker, TIME_LIMIT) if code == 0 else os.path.exists(marker)
     if code is None:
         problems.append(f"{label}: no end within {TIME_LIMIT} s")
     elif case.sfx_runs and (code != 0 or not launched):
@@ -163,10 +223,11 @@ def check_stubsmith(problems, runner, case, inner):
     elif not case.sfx_runs:
         problems.append(f"Stubsmith --zip: built a self-extractor around an archive the stub refuses: {out!r}")
     else:
-        judge_self_extractor(problems, "Stubsmith --zip", runner, case, inner, "smith.exe", target)
+        judge_self_extractor(problems, "Stubsmith --zip", runner, case, inner, os.path.join(inner, "smith.exe"),
+                             target)
 
 
-def run_case(runner, case, work):
+def run_case(runner, sfx_head, case, work):
     problems = []
     sandbox = os.path.join(work, case.name)
     # Two spare levels above the output folders, so that ".." names that got
@@ -187,27 +248,12 @@ def run_case(runner, case, work):
     os.makedirs(target)
     with open(os.path.join(target, "launch.cmd"), "wb") as f:
         f.write(LAUNCH_SCRIPT)
-    # Stubsmith refuses a zip it cannot read, so the stub would never meet
-    # most of these archives through it. The self-extractor is therefore built
-    # from a sound zip, whose bytes at the end of the file are then replaced
-    # by the hostile archive: the stub reads exactly what an attacker could
-    # append.
-    sound = hostile_zips.build_zip([hostile_zips.GOOD])
-    with open(os.path.join(inner, "sound.zip"), "wb") as f:
-        f.write(sound)
-    build = runner.run("Stubsmith.exe", ["--zip", "sound.zip", "--sfx", "case.exe", "--launch-exe", "launch.cmd",
-                                         "--target-dir", windows_path(target)], inner)
-    if build[0] != 0:
-        problems.append(f"Stubsmith: exit code {build[0]}: {build[1]!r}")
-    else:
-        sfx_path = os.path.join(inner, "case.exe")
-        with open(sfx_path, "rb") as f:
-            built = f.read()
-        with open(package, "rb") as f:
-            hostile = f.read()
-        with open(sfx_path, "wb") as f:
-            f.write(built[:len(built) - len(sound)] + hostile)
-        judge_self_extractor(problems, "self-extractor", runner, case, inner, "case.exe", target)
+    sfx_path = os.path.join(inner, "case.exe")
+    with open(package, "rb") as f:
+        hostile = f.read()
+    with open(sfx_path, "wb") as f:
+        f.write(sfx_head.replace(TARGET_PLACEHOLDER.encode(), windows_path(target).encode()) + hostile)
+    judge_self_extractor(problems, "self-extractor", runner, case, inner, sfx_path, target)
 
     check_stubsmith(problems, runner, case, inner)
 
@@ -222,23 +268,23 @@ def main():
         table()
         return 0
     wanted = set(sys.argv[1:])
-    strict = os.environ.get("HOSTILE_STRICT") == "1"
-    runner = Runner()
-    failed, pending = [], []
-    with tempfile.TemporaryDirectory(prefix="hostile-") as work:
+    failed = []
+    with tempfile.TemporaryDirectory(prefix="hostile-") as work, Runner() as runner:
+        sfx_head, problems = runner.build_sfx(work)
+        if problems:
+            print("\n".join(problems))
+            return 1
         for case in hostile_zips.cases():
             if wanted and case.name not in wanted:
                 continue
-            problems = run_case(runner, case, work)
-            state = "ok"
+            problems = run_case(runner, sfx_head, case, work)
             if problems:
-                state = f"PENDING ({case.pending})" if case.pending and not strict else "FAIL"
-                (pending if state.startswith("PENDING") else failed).append(case.name)
-            print(f"{case.name:32} {state}")
+                failed.append(case.name)
+            print(f"{case.name:32} {'FAIL' if problems else 'ok'}")
             for p in problems:
                 print(f"    {p}")
             shutil.rmtree(os.path.join(work, case.name), ignore_errors=True)
-    print(f"{len(failed)} failed, {len(pending)} pending")
+    print(f"{len(failed)} failed")
     return 1 if failed else 0
 
 

@@ -29,7 +29,7 @@ import tempfile
 import zipfile
 
 bin_folder = os.environ["TOOLSET_BIN"]
-loader = os.environ.get("WINE_LOADER", "/usr/lib/wine/wine64")
+loader = os.environ["WINE_LOADER"]
 failures = []
 HEADER = "Tool will use following filters: \n"
 

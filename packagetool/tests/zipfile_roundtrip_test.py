@@ -13,7 +13,7 @@ import time
 import zipfile
 
 bin_folder = os.environ["TOOLSET_BIN"]
-loader = os.environ.get("WINE_LOADER", "/usr/lib/wine/wine64")
+loader = os.environ["WINE_LOADER"]
 
 rng = random.Random(1234)
 entries = [
