@@ -11,6 +11,7 @@
 #include <vetra/paths.h>
 #include <vetra/text_conversion.h>
 #include <vetra/unique_handle.h>
+#include <vetra/utf8_entry_names.h>
 
 #include <windows.h>
 
@@ -166,8 +167,10 @@ namespace {
 // counts from 0, for the message. A name longer than the 260-byte buffer
 // fails the run: written under a cut name, the entry would land elsewhere.
 struct entry_info {
-    std::string name;
+    std::string name;  // the stored bytes
     std::uint64_t uncompressed_size = 0;
+    std::uint32_t flags = 0;  // general-purpose flags
+    std::uint32_t external_attributes = 0;
 };
 
 entry_info current_entry(unzFile zip, std::uint64_t index)
@@ -181,25 +184,58 @@ entry_info current_entry(unzFile zip, std::uint64_t index)
     if (info.size_filename > entry_name_buffer_size)
         throw corrupt_payload_error("The name of entry " + std::to_string(index + 1) + " (" + name +
                                     "...) is longer than 260 bytes. The archive is corrupt.");
-    return {name, info.uncompressed_size};
+    return {name, info.uncompressed_size, static_cast<std::uint32_t>(info.flag),
+            static_cast<std::uint32_t>(info.external_fa)};
+}
+
+// The entry's name as the system sees it, judged by the one rule for entry
+// names: decoded as UTF-8 when the archive flags it so (7-Zip, Info-ZIP and
+// python's zipfile do for any name beyond ASCII), else in the ANSI code page
+// as the toolset's own packages are written.
+struct judged_name {
+    std::wstring name;
+    std::string printable;  // for messages, in the ANSI code page
+    vetra::decoded_name_verdict verdict;
+};
+
+judged_name judge_name(const entry_info& entry)
+{
+    if ((entry.flags & vetra::utf8_name_flag) == 0) {
+        std::wstring wide = vetra::to_wide(entry.name, CP_ACP);
+        const vetra::entry_name_verdict verdict = vetra::check_entry_name(wide);
+        return {std::move(wide), entry.name,
+                verdict == vetra::entry_name_verdict::leads_outside  ? vetra::decoded_name_verdict::leads_outside
+                : verdict == vetra::entry_name_verdict::names_device ? vetra::decoded_name_verdict::names_device
+                                                                     : vetra::decoded_name_verdict::stays_inside};
+    }
+    vetra::decoded_entry_name decoded = vetra::decode_utf8_entry_name(entry.name);
+    std::string printable =
+        decoded.verdict == vetra::decoded_name_verdict::not_utf8 ? entry.name : narrow(decoded.name);
+    return {std::move(decoded.name), std::move(printable), decoded.verdict};
 }
 
 // Refuses a name that would write outside the target folder or to a device,
-// or that names no file: all are signs of a damaged or hostile archive.
-void check_name(const std::string& name)
+// that names no file, or that claims to be UTF-8 and is not: all are signs of
+// a damaged or hostile archive.
+void check_name(const entry_info& entry)
 {
-    const std::wstring wide = vetra::to_wide(name, CP_ACP);
-    switch (vetra::check_entry_name(wide)) {
-    case vetra::entry_name_verdict::leads_outside:
+    const judged_name judged = judge_name(entry);
+    const std::string& name = judged.printable;
+    switch (judged.verdict) {
+    case vetra::decoded_name_verdict::not_utf8:
+        throw corrupt_payload_error("The name of the entry " + name +
+                                    " is marked as UTF-8 but is not valid UTF-8. The archive is corrupt.");
+    case vetra::decoded_name_verdict::leads_outside:
         throw corrupt_payload_error("The entry " + name + " leads outside the target folder. The archive is corrupt.");
-    case vetra::entry_name_verdict::names_device:
+    case vetra::decoded_name_verdict::names_device:
         throw corrupt_payload_error("The entry " + name +
                                     " names a device (such as CON or NUL), not a file in the target folder."
                                     " The archive is corrupt.");
-    case vetra::entry_name_verdict::stays_inside:
+    case vetra::decoded_name_verdict::too_long:
+    case vetra::decoded_name_verdict::stays_inside:
         break;
     }
-    const entry_path path = entry_relative_path(wide);
+    const entry_path path = entry_relative_path(judged.name);
     if (path.relative.empty() && !path.folder)
         throw corrupt_payload_error("The entry " + name + " names no file in the target folder. The archive is corrupt.");
 }
@@ -209,7 +245,7 @@ void check_name(const std::string& name)
 void check_all_names(unzFile zip, std::uint64_t count)
 {
     for (std::uint64_t index = 0; index < count; ++index) {
-        check_name(current_entry(zip, index).name);
+        check_name(current_entry(zip, index));
         if (index + 1 < count && unzGoToNextFile(zip) != UNZ_OK)
             throw corrupt_payload_error("Could not read entry " + std::to_string(index + 2) +
                                         " of the directory of the compressed data. The archive is corrupt.");
@@ -238,9 +274,13 @@ void extract_archive(sfx_archive& archive, std::vector<std::wstring>& created_pa
     const std::wstring& target = archive.settings.TargetDirectory;
     for (std::uint64_t index = 0; index < global.number_entry; ++index) {
         const entry_info entry = current_entry(zip.get(), index);
-        const entry_path relative = entry_relative_path(vetra::to_wide(entry.name, CP_ACP));
+        const entry_path relative = entry_relative_path(judge_name(entry).name);
+        // A folder entry may be marked only by its MS-DOS attribute, as old
+        // DOS and Windows tools wrote folders.
+        const bool folder =
+            relative.folder || vetra::is_folder_entry(entry.name, entry.external_attributes, entry.uncompressed_size);
         std::wstring path = vetra::join_path(target, relative.relative);
-        if (relative.folder && (path.empty() || path.back() != L'\\'))
+        if (folder && (path.empty() || path.back() != L'\\'))
             path += L'\\';
         extract_entry(created_paths, zip.get(), path, entry.uncompressed_size, launch_hold);
 
