@@ -103,6 +103,8 @@ enum class EntryRefusal { none, leavesBaseFolder, namesDevice, tooLong, notUtf8 
 EntryRefusal entryRefusal(const std::string& baseFolder, const char* entryName, const EntryNameForms& forms,
                           const unz_file_info64& info)
 {
+    if (isNameCut(info))
+        return EntryRefusal::tooLong;  // never write under a cut name
     if (forms.badUtf8)
         return EntryRefusal::notUtf8;
     if (forms.utf8) {
@@ -133,7 +135,7 @@ EntryRefusal entryRefusal(const std::string& baseFolder, const char* entryName, 
     case EntryPathProblem::tooLong:
         return EntryRefusal::tooLong;
     }
-    return isNameCut(info) ? EntryRefusal::tooLong : EntryRefusal::none;  // never write under a cut name
+    return EntryRefusal::none;
 }
 
 // Prints why an entry is not written; false when it may be written.
