@@ -263,7 +263,9 @@ int extractCurrentEntry(unzFile reader, const std::string& baseFolder, const cha
             // The folder part, probed without its final '\\'.
             const std::wstring wideFolder = wideTargetPath.substr(0, wideTargetPath.find_last_of(L'\\'));
             folder = makeSureFolderExists(wideFolder);
-            folderPath = baseFolder + '\\' + forms.ansi.substr(0, forms.ansi.find_last_of('/'));
+            const std::size_t lastLevel = forms.ansi.find_last_of("/\\");
+            folderPath = lastLevel == std::string::npos ? baseFolder
+                                                        : baseFolder + '\\' + forms.ansi.substr(0, lastLevel);
         } else {
             std::string name = forms.ansi;
             replaceChar(name, '/', '\\');
