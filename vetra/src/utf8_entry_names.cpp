@@ -19,17 +19,20 @@ std::optional<std::wstring> utf8_to_utf16(std::string_view bytes)
         // The length of the sequence and the smallest value that needs it
         // (anything below is an overlong form).
         std::size_t length = 0;
-        std::uint32_t value = 0;
         std::uint32_t smallest = 0;
         if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2, value = lead & 0x1Fu, smallest = 0x80;
+            length = 2;
+            smallest = 0x80;
         } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3, value = lead & 0x0Fu, smallest = 0x800;
+            length = 3;
+            smallest = 0x800;
         } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4, value = lead & 0x07u, smallest = 0x10000;
+            length = 4;
+            smallest = 0x10000;
         } else {
             return std::nullopt;  // a continuation byte, C0, C1 or F5 to FF
         }
+        std::uint32_t value = lead & (0x7Fu >> length);
         if (bytes.size() - i < length)
             return std::nullopt;
         for (std::size_t k = 1; k < length; ++k) {
