@@ -13,6 +13,7 @@
 #include <vetra/paths.h>
 #include <vetra/text_conversion.h>
 #include <vetra/unique_handle.h>
+#include <vetra/utf8_entry_names.h>
 
 #include <windows.h>
 
@@ -231,9 +232,13 @@ void extract_archive(sfx_archive& archive, extraction_record& record, launch_fil
     // a user's file that an entry replaces is kept aside and put back.
     const bool keep_existing = archive.settings.Cleanup;
     for (const sfx::archive_entry& entry : entries) {
-        const sfx::entry_path relative = sfx::entry_relative_path(vetra::to_wide(entry.name, CP_ACP));
+        // A name flagged as UTF-8 was decoded by the walk; any other is in
+        // the ANSI code page, as the toolset's own packages are written.
+        const sfx::entry_path relative = sfx::entry_relative_path(
+            (entry.flags & vetra::utf8_name_flag) != 0 ? entry.utf8_name : vetra::to_wide(entry.name, CP_ACP));
+        const bool folder = relative.folder || entry.folder;
         std::wstring path = vetra::join_path(target, relative.relative);
-        if (relative.folder && (path.empty() || path.back() != L'\\'))
+        if (folder && (path.empty() || path.back() != L'\\'))
             path += L'\\';
         extract_entry(record, zip.get(), path, entry.uncompressed_size, keep_existing, launch_hold);
 

@@ -64,6 +64,16 @@ def seeds():
         "wide-device": b"\x00" + "conout$".encode("utf-16-le"),
         "wide": b"\x00" + "\u00e9t\u00e9/\u2025/x".encode("utf-16-le"),
     }
+    yield "utf8_entry_names", {
+        "chinese": b"\xff" + "\u4e16\u754c/\u4f60\u597d.txt".encode(),
+        "russian": b"\x10" + "\u043f\u0440\u0438\u0432\u0435\u0442/\u0444.txt".encode(),
+        "latin-1": b"\xff" + "caf\u00e9/na\u00efve.txt".encode(),
+        "overlong-dots": b"\xff\xc0\xae\xc0\xae/x",
+        "superscript-device": b"\xff" + "COM\u00b9.txt".encode(),
+        "pair": b"\x03" + "\U0001f600\U0001f600".encode(),
+        "surrogate": b"\xff\xed\xa0\x80",
+        "dos-folder": b"\xff\x10old",
+    }
     yield "parcelor_command_line", {
         "extract": b"e!pkg.zip\x00-o\x00out\x00-f\x00a.txt\x00dir/*\x00--\x00DIR\\x\x00A.TXT",
         "delete": b"d!c:/p/pkg.zip\x00-o\x00o\x00-f\x00*:NOEXTRACT\x00x*",

@@ -23,7 +23,7 @@ cmake -S "$root/fuzz" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_C
 cmake --build "$build" -j2 >/dev/null
 python3 "$root/fuzz/make_seeds.py" "$build/seeds"
 
-all=(vetra_paths vetra_cmdline entry_names sfx_container unfurler_zip_reader parcelor_command_line
+all=(vetra_paths vetra_cmdline entry_names utf8_entry_names sfx_container unfurler_zip_reader parcelor_command_line
      stubsmith_version hostaid_text encrypt_padding)
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=("${all[@]}")

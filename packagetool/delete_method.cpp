@@ -1,4 +1,5 @@
 #include "entry_info.h"
+#include "entry_name_forms.h"
 #include "entry_paths.h"
 #include "extract_method.h"
 #include "folders.h"
@@ -124,8 +125,12 @@ int deleteEntries(const std::string& packagePath, const OptionalPath& outputFold
             continue;
         // The copy keeps the whole name, even one too long for the buffer.
         const std::string name = fullEntryName(reader.get(), info, shortName);
+        // Filter texts are typed in the ANSI code page: a name stored as
+        // UTF-8 is compared in that form. The copy keeps the stored bytes.
+        const EntryNameForms forms = entryNameForms(name, info.flag);
+        const char* shown = forms.ansi.c_str();
         Filter result;
-        if (!filters.match(name.c_str(), result)) {
+        if (!filters.match(forms.matched.c_str(), shown, result)) {
             // Once a write to the copy failed it cannot be completed (it is
             // removed below); the removed entries are still extracted.
             if (writer.failed()) {
@@ -137,10 +142,10 @@ int deleteEntries(const std::string& packagePath, const OptionalPath& outputFold
             if (outcome.result == RawCopyResult::notIntact)
                 std::printf("Warning: entry %s uses strong encryption, which a copy cannot keep; it is left out of "
                             "the copy.\n",
-                            name.c_str());
+                            shown);
             else if (outcome.result != RawCopyResult::copied)
                 std::printf("Warning: entry %s could not be copied (status %d); it is left out of the copy.\n",
-                            name.c_str(), outcome.status);
+                            shown, outcome.status);
             if (outcome.result == RawCopyResult::damaged)
                 damage.damagedEntries.insert(copiedEntries);
             if (outcome.result == RawCopyResult::unfinished)

@@ -43,9 +43,9 @@ FilterList::FilterList(const char* const* texts, int count)
         filters_.emplace_back(texts[i]);
 }
 
-bool FilterList::match(const char* entryName, Filter& result) const
+bool FilterList::match(const char* comparedName, const char* entryName, Filter& result) const
 {
-    std::string name = entryName;
+    std::string name = comparedName;
     replaceChar(name, '/', '\\');
     for (const Filter& filter : filters_) {
         // A prefix filter needs a name at least as long as its text; a whole-name

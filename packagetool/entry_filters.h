@@ -31,7 +31,11 @@ public:
     // '\' are the same, ASCII case is ignored). On a match copies it into
     // result, prints a "Match found" line and returns true; otherwise returns
     // false, prints nothing and leaves result as it was.
-    bool match(const char* entryName, Filter& result) const;
+    bool match(const char* entryName, Filter& result) const { return match(entryName, entryName, result); }
+
+    // The same, comparing comparedName (the name in the form that filter
+    // texts are typed in) and printing entryName.
+    bool match(const char* comparedName, const char* entryName, Filter& result) const;
 
 private:
     std::vector<Filter> filters_;

@@ -1,16 +1,20 @@
 #include "extract_method.h"
 
 #include "entry_info.h"
+#include "entry_name_forms.h"
 #include "entry_paths.h"
 #include "file_times.h"
 #include "folders.h"
 #include "text_helpers.h"
+#include "wide_paths.h"
 #include "zip_reader.h"
 
 #include <vetra/unique_handle.h>
+#include <vetra/utf8_entry_names.h>
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <new>
@@ -28,14 +32,31 @@ constexpr std::size_t kTransferBufferSize = 4096;
 // next file in the same folder need not probe it again.
 std::set<std::string> knownFolders;
 
-void makeSureFolderExists(const std::string& folderPath)
+std::set<std::wstring> knownWideFolders;
+
+// Makes sure the folder exists; what stands there when it does not.
+PathKind makeSureFolderExists(const std::string& folderPath)
 {
     if (knownFolders.count(folderPath) != 0)
-        return;
+        return PathKind::folder;
     if (probePath(folderPath) != PathKind::folder)
         createFolderChain(folderPath);
-    if (probePath(folderPath) == PathKind::folder)
+    const PathKind kind = probePath(folderPath);
+    if (kind == PathKind::folder)
         knownFolders.insert(folderPath);
+    return kind;
+}
+
+PathKind makeSureFolderExists(const std::wstring& folderPath)
+{
+    if (knownWideFolders.count(folderPath) != 0)
+        return PathKind::folder;
+    if (probeWidePath(folderPath) != PathKind::folder)
+        createWideFolderChain(folderPath);
+    const PathKind kind = probeWidePath(folderPath);
+    if (kind == PathKind::folder)
+        knownWideFolders.insert(folderPath);
+    return kind;
 }
 
 // The C runtime's error number for a failed open of a file for writing.
@@ -73,33 +94,71 @@ void refuseOverwritingPackage(const char* entryName, const ProtectedFile& packag
     std::printf("Skipped entry %s: it would overwrite the package %s.\n", entryName, package.path.c_str());
 }
 
-// Why the entry must not be written below baseFolder, if anything.
-EntryPathProblem entryProblem(const std::string& baseFolder, const char* entryName, const unz_file_info64& info)
+enum class EntryRefusal { none, leavesBaseFolder, namesDevice, tooLong, notUtf8 };
+
+// Why the entry must not be written below baseFolder, if anything. A name
+// flagged as UTF-8 is judged decoded, with the length limit in the UTF-16
+// units of the wide path it may become; every name is also judged in its
+// ANSI form, the path that the narrow file functions see.
+EntryRefusal entryRefusal(const std::string& baseFolder, const char* entryName, const EntryNameForms& forms,
+                          const unz_file_info64& info)
 {
-    std::string name = entryName;
+    if (isNameCut(info))
+        return EntryRefusal::tooLong;  // never write under a cut name
+    if (forms.badUtf8)
+        return EntryRefusal::notUtf8;
+    if (forms.utf8) {
+        const std::size_t baseUnits = ansiToWide(baseFolder).size() + 1;
+        const std::size_t room = baseUnits < kMaxComposedPath ? kMaxComposedPath - baseUnits : 0;
+        switch (vetra::decode_utf8_entry_name(entryName, room).verdict) {
+        case vetra::decoded_name_verdict::leads_outside:
+            return EntryRefusal::leavesBaseFolder;
+        case vetra::decoded_name_verdict::names_device:
+            return EntryRefusal::namesDevice;
+        case vetra::decoded_name_verdict::too_long:
+            return EntryRefusal::tooLong;
+        case vetra::decoded_name_verdict::not_utf8:
+            return EntryRefusal::notUtf8;
+        case vetra::decoded_name_verdict::stays_inside:
+            break;
+        }
+    }
+    std::string name = forms.ansi;
     replaceChar(name, '/', '\\');
-    const auto problem = checkEntryTarget(baseFolder, name);
-    if (problem == EntryPathProblem::none && isNameCut(info))
-        return EntryPathProblem::tooLong;  // never write under a cut name
-    return problem;
+    switch (checkEntryTarget(baseFolder, name)) {
+    case EntryPathProblem::none:
+        break;
+    case EntryPathProblem::leavesBaseFolder:
+        return EntryRefusal::leavesBaseFolder;
+    case EntryPathProblem::namesDevice:
+        return EntryRefusal::namesDevice;
+    case EntryPathProblem::tooLong:
+        return EntryRefusal::tooLong;
+    }
+    return EntryRefusal::none;
 }
 
 // Prints why an entry is not written; false when it may be written.
-bool refuseEntry(unzFile reader, const std::string& baseFolder, const char* entryName, const unz_file_info64& info)
+bool refuseEntry(unzFile reader, const std::string& baseFolder, const char* entryName, const EntryNameForms& forms,
+                 const unz_file_info64& info)
 {
-    switch (entryProblem(baseFolder, entryName, info)) {
-    case EntryPathProblem::none:
+    const char* shown = forms.ansi.c_str();
+    switch (entryRefusal(baseFolder, entryName, forms, info)) {
+    case EntryRefusal::none:
         return false;
-    case EntryPathProblem::leavesBaseFolder:
-        std::printf("Skipped entry %s: its name leads outside the output folder.\n", entryName);
+    case EntryRefusal::leavesBaseFolder:
+        std::printf("Skipped entry %s: its name leads outside the output folder.\n", shown);
         return true;
-    case EntryPathProblem::namesDevice:
-        std::printf("Skipped entry %s: its name is reserved for a device.\n", entryName);
+    case EntryRefusal::namesDevice:
+        std::printf("Skipped entry %s: its name is reserved for a device.\n", shown);
         return true;
-    case EntryPathProblem::tooLong:
+    case EntryRefusal::tooLong:
         std::printf("Skipped entry %s: its path below %s is longer than %u characters.\n",
-                    fullEntryName(reader, info, entryName).c_str(), baseFolder.c_str(),
+                    isNameCut(info) ? fullEntryName(reader, info, entryName).c_str() : shown, baseFolder.c_str(),
                     static_cast<unsigned>(kMaxComposedPath));
+        return true;
+    case EntryRefusal::notUtf8:
+        std::printf("Skipped entry %s: its name is marked as UTF-8 but is not valid UTF-8.\n", shown);
         return true;
     }
     return true;
@@ -116,14 +175,53 @@ void warnAboutEntry(const char* entryName, int result)
                     result);
 }
 
+// Names the entry that cannot be written because its folder is missing: a
+// file stands in its place (an earlier entry "a/b" before "a/b/c"), or the
+// folder could not be made.
+void refuseForFolder(const char* entryName, PathKind folder, const std::string& folderPath)
+{
+    if (folder == PathKind::other)
+        std::printf("Skipped entry %s: %s is a file, not a folder.\n", entryName, folderPath.c_str());
+    else
+        std::printf("Skipped entry %s: the folder %s could not be created.\n", entryName, folderPath.c_str());
+}
+
 // Hands one entry to extraction, making its parent folder first unless the
 // entry will be refused (so no folder is made outside the base folder).
 void extractEntry(unzFile reader, CreatedFolders& createdFolders, const std::string& outputFolder,
                   const char* entryName, const unz_file_info64& info, const ProtectedFiles& protectedFiles)
 {
-    if (entryProblem(outputFolder, entryName, info) == EntryPathProblem::none)
-        ensureParentFolder(createdFolders, entryName, outputFolder);
+    try {
+        const EntryNameForms forms = entryNameForms(entryName, info.flag);
+        // A name that the ANSI code page cannot spell makes its folders
+        // through the wide functions, in extractCurrentEntry.
+        if (forms.wide.empty() && entryRefusal(outputFolder, entryName, forms, info) == EntryRefusal::none)
+            ensureParentFolder(createdFolders, forms.ansi, outputFolder);
+    } catch (const std::bad_alloc&) {
+    }
     extractCurrentEntry(reader, outputFolder, entryName, info, protectedFiles);
+}
+
+// Positions the reader on the first entry whose name, in the ANSI form that
+// filter texts are typed in, equals text as a whole, ASCII letters without
+// regard to case and '/' and '\\' distinct: what unzLocateFile does with stored
+// names, for names stored as UTF-8 too.
+bool locateEntry(unzFile reader, const std::string& text)
+{
+    constexpr std::size_t kLongestLookup = 255;  // the reader looks up no longer name
+    if (text.size() > kLongestLookup)
+        return false;
+    EntryNameBuffer name;
+    for (int status = unzGoToFirstFile(reader); status == UNZ_OK; status = unzGoToNextFile(reader)) {
+        unz_file_info64 info;
+        if (!readEntryInfo(reader, info, name) || isNameCut(info))
+            continue;
+        const EntryNameForms forms = entryNameForms(name, info.flag);
+        if (forms.matched.size() == text.size() &&
+            equalsIgnoringAsciiCase(forms.matched.c_str(), text.c_str(), text.size()))
+            return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -136,40 +234,79 @@ ProtectedFile protectedFile(const std::string& path)
 int extractCurrentEntry(unzFile reader, const std::string& baseFolder, const char* entryName,
                         const unz_file_info64& info, const ProtectedFiles& protectedFiles)
 {
-    if (refuseEntry(reader, baseFolder, entryName, info))
+    EntryNameForms forms;
+    try {
+        forms = entryNameForms(entryName, info.flag);
+    } catch (const std::bad_alloc&) {
+        return kOutOfMemory;
+    }
+    const char* shown = forms.ansi.c_str();
+    if (refuseEntry(reader, baseFolder, entryName, forms, info))
         return kEntryRefused;
+    // A folder may be marked only by its MS-DOS attribute, without the '/'.
+    const bool folderEntry =
+        vetra::is_folder_entry(entryName, static_cast<std::uint32_t>(info.external_fa), info.uncompressed_size);
+    const bool wide = !forms.wide.empty();
 
     std::string targetPath;
     std::string targetFullPath;
+    std::wstring wideTargetPath;
+    PathKind folder = PathKind::folder;
+    std::string folderPath;  // for messages
     try {
-        std::string name = entryName;
-        replaceChar(name, '/', '\\');
-        targetPath = baseFolder + '\\' + name;
-        targetFullPath = fullPathOf(targetPath);
+        if (wide) {
+            std::wstring name = forms.wide;
+            std::replace(name.begin(), name.end(), L'/', L'\\');
+            if (folderEntry && name.back() != L'\\')
+                name += L'\\';
+            wideTargetPath = ansiToWide(baseFolder) + L'\\' + name;
+            // The folder part, probed without its final '\\'.
+            const std::wstring wideFolder = wideTargetPath.substr(0, wideTargetPath.find_last_of(L'\\'));
+            folder = makeSureFolderExists(wideFolder);
+            const std::size_t lastLevel = forms.ansi.find_last_of("/\\");
+            folderPath = lastLevel == std::string::npos ? baseFolder
+                                                        : baseFolder + '\\' + forms.ansi.substr(0, lastLevel);
+        } else {
+            std::string name = forms.ansi;
+            replaceChar(name, '/', '\\');
+            if (folderEntry && name.back() != '\\')
+                name += '\\';
+            targetPath = baseFolder + '\\' + name;
+            targetFullPath = fullPathOf(targetPath);
+            if (const auto* package = protectedTarget(protectedFiles, targetFullPath, FileIdentity{})) {
+                refuseOverwritingPackage(shown, *package);
+                return kEntryRefused;
+            }
+            // The folder part, probed without its final '\\' so that an
+            // existing folder is found and left alone.
+            folderPath = targetPath.substr(0, static_cast<std::size_t>(lastBackslash(targetPath)));
+            folder = makeSureFolderExists(folderPath);
+        }
     } catch (const std::bad_alloc&) {
         return kOutOfMemory;
     }
-    if (const auto* package = protectedTarget(protectedFiles, targetFullPath, FileIdentity{})) {
-        refuseOverwritingPackage(entryName, *package);
+    if (folder != PathKind::folder) {
+        refuseForFolder(shown, folder, folderPath);
         return kEntryRefused;
     }
-
-    try {
-        // The folder part, probed without its final '\\' so that an existing
-        // folder is found and left alone.
-        makeSureFolderExists(targetPath.substr(0, static_cast<std::size_t>(lastBackslash(targetPath))));
-    } catch (const std::bad_alloc&) {
-        return kOutOfMemory;
-    }
+    if (folderEntry)
+        return 0;  // the folder is made; there is no file to write
 
     // Opened without truncating it, so that an existing file that turns out to
     // be a package of this run (a link, another spelling) stays untouched.
-    const HANDLE opened = ::CreateFileA(targetPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                       nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE opened =
+        wide ? ::CreateFileW(wideTargetPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                             OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr)
+             : ::CreateFileA(targetPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                             OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     const DWORD openError = ::GetLastError();
     vetra::unique_file file(opened);
-    if (!file)
+    if (!file) {
+        // A folder in the file's place would be skipped without a word.
+        if ((wide ? probeWidePath(wideTargetPath) : probePath(targetPath)) == PathKind::folder)
+            std::printf("Skipped entry %s: a folder stands at its path.\n", shown);
         return errnoOfOpenFailure(openError);
+    }
     if (openError == ERROR_ALREADY_EXISTS) {
         // The whole identity (with the volume) is read only when the cheap
         // file index matches one of the packages.
@@ -180,7 +317,7 @@ int extractCurrentEntry(unzFile reader, const std::string& baseFolder, const cha
             mayBePackage = mayBePackage || (package.identity.known && package.identity.index() == index);
         const FileIdentity identity = mayBePackage ? identityOf(file.get()) : FileIdentity{};
         if (const auto* package = protectedTarget(protectedFiles, std::string(), identity)) {
-            refuseOverwritingPackage(entryName, *package);
+            refuseOverwritingPackage(shown, *package);
             return kEntryRefused;
         }
         if (!::SetEndOfFile(file.get()))
@@ -188,7 +325,7 @@ int extractCurrentEntry(unzFile reader, const std::string& baseFolder, const cha
     }
 
     if (const int status = unzOpenCurrentFile(reader); status != UNZ_OK) {
-        std::printf("Warning: entry %s cannot be decoded (status %d); an empty file was left.\n", entryName,
+        std::printf("Warning: entry %s cannot be decoded (status %d); an empty file was left.\n", shown,
                     status);
         return status;
     }
@@ -218,7 +355,7 @@ int extractCurrentEntry(unzFile reader, const std::string& baseFolder, const cha
     if (result == 0)
         result = closeStatus;
     if (result != 0)
-        warnAboutEntry(entryName, result);
+        warnAboutEntry(shown, result);
     return result;
 }
 
@@ -243,7 +380,7 @@ int extractListedEntries(unzFile reader, CreatedFolders& createdFolders, const s
     int count = 0;
     EntryNameBuffer name;
     for (const auto& text : filterTexts) {
-        if (unzLocateFile(reader, text.c_str(), 2 /* ASCII case ignored */) != UNZ_OK)
+        if (!locateEntry(reader, text))
             continue;
         unz_file_info64 info;
         if (!readEntryInfo(reader, info, name))

@@ -17,8 +17,19 @@ unzFile openReader(const std::string& packagePath)
 
 ZipReader::ZipReader(const std::string& packagePath) : reader_(openReader(packagePath))
 {
-    if (!reader_)
+    if (!reader_) {
         empty_ = isEmptyZipArchive(packagePath);
+        return;
+    }
+    // The reader opens some archives whose directory it then cannot walk (a
+    // directory size or offset that does not fit where the directory really
+    // is). Taken as open, such a package would give nothing without a word.
+    unz_global_info64 global;
+    if (unzGetGlobalInfo64(reader_, &global) == UNZ_OK && global.number_entry > 0 &&
+        unzGoToFirstFile(reader_) != UNZ_OK) {
+        unzClose(reader_);
+        reader_ = nullptr;
+    }
 }
 
 bool isEmptyZipArchive(const std::string& path)

@@ -17,7 +17,8 @@ public:
     ZipReader(const ZipReader&) = delete;
     ZipReader& operator=(const ZipReader&) = delete;
 
-    // True for a zip archive, including one without entries. The reader
+    // True for a zip archive whose directory can be walked, including one
+    // without entries. The reader
     // cannot open the latter itself; get() is then null, which every minizip
     // call answers as an empty list.
     bool isOpen() const { return reader_ != nullptr || empty_; }

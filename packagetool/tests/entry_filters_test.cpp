@@ -113,6 +113,23 @@ TEST(FilterList, FirstMatchDecidesAndPrintsOneLine)
     EXPECT_EQ(second, "Match found: Filter=Filter(str=com\\,isExtract=1,isWildCard=1) file=com/b.txt\n");
 }
 
+// A name stored as UTF-8 is compared in its ANSI form, where a character the
+// code page lacks stands as DEL: only a prefix that ends before it matches.
+TEST(FilterList, ComparesOneFormAndPrintsAnother)
+{
+    const FilterList list(std::vector<std::string>{"caf\xE9.txt", "docs\\*"});
+    Filter result;
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(list.match("caf\xE9.txt", "caf\xE9.txt", result));
+    EXPECT_FALSE(list.match("caf\xC3\xA9.txt", "caf\xC3\xA9.txt", result));  // the UTF-8 bytes themselves
+    EXPECT_TRUE(list.match("docs/\x7F\x7F.txt", "docs/??.txt", result));
+    EXPECT_FALSE(list.match("\x7F/docs", "?/docs", result));
+    std::fflush(stdout);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Match found: Filter=Filter(str=caf\xE9.txt,isExtract=1,isWildCard=0) file=caf\xE9.txt\n"
+              "Match found: Filter=Filter(str=docs\\,isExtract=1,isWildCard=1) file=docs/??.txt\n");
+}
+
 TEST(FilterList, NoMatchLeavesTheResultAlone)
 {
     const FilterList list(std::vector<std::string>{"a.txt"});

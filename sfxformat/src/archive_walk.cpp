@@ -2,6 +2,7 @@
 
 #include <sfx/entry_paths.h>
 #include <vetra/entry_names.h>
+#include <vetra/utf8_entry_names.h>
 
 #include <algorithm>
 
@@ -33,26 +34,56 @@ archive_entry read_entry(unzFile zip, std::uint64_t index)
     entry.compressed_size = info.compressed_size;
     entry.uncompressed_size = info.uncompressed_size;
     entry.flags = static_cast<std::uint32_t>(info.flag);
+    entry.external_attributes = static_cast<std::uint32_t>(info.external_fa);
+    entry.folder = vetra::is_folder_entry(entry.name, entry.external_attributes, entry.uncompressed_size);
     return entry;
 }
 
-// Refuses a name that would write outside the target folder or to a device,
-// or that names no file: all are signs of a damaged or hostile archive.
-void check_entry(const archive_entry& entry)
+// The verdict of the one rule for entry names on the name as the system will
+// see it: decoded as UTF-8 when the archive flags it so (7-Zip, Info-ZIP and
+// python's zipfile do for any name beyond ASCII), else on the stored bytes,
+// as the toolset's own packages are written. Keeps the decoded name.
+vetra::decoded_name_verdict judge_name(archive_entry& entry)
 {
-    auto refuse = [&entry](const char* reason) {
-        throw archive_error(archive_error::kind::refused_entry, "The entry " + entry.name + reason);
-    };
+    if ((entry.flags & vetra::utf8_name_flag) != 0) {
+        vetra::decoded_entry_name decoded = vetra::decode_utf8_entry_name(entry.name);
+        entry.utf8_name = std::move(decoded.name);
+        return decoded.verdict;
+    }
     switch (vetra::check_entry_name(std::string_view(entry.name))) {
     case vetra::entry_name_verdict::leads_outside:
-        return refuse(" leads outside the target folder.");
+        return vetra::decoded_name_verdict::leads_outside;
     case vetra::entry_name_verdict::names_device:
-        return refuse(" names a device (such as CON or NUL), not a file in the target folder.");
+        return vetra::decoded_name_verdict::names_device;
     case vetra::entry_name_verdict::stays_inside:
         break;
     }
+    return vetra::decoded_name_verdict::stays_inside;
+}
+
+// Refuses a name that would write outside the target folder or to a device,
+// that names no file, or that claims to be UTF-8 and is not: all are signs of
+// a damaged or hostile archive.
+void check_entry(archive_entry& entry)
+{
+    auto refuse = [&entry](const char* start, const char* reason) {
+        throw archive_error(archive_error::kind::refused_entry, start + entry.name + reason);
+    };
+    switch (judge_name(entry)) {
+    case vetra::decoded_name_verdict::not_utf8:
+        return refuse("The name of the entry ", " is marked as UTF-8 but is not valid UTF-8.");
+    case vetra::decoded_name_verdict::leads_outside:
+        return refuse("The entry ", " leads outside the target folder.");
+    case vetra::decoded_name_verdict::names_device:
+        return refuse("The entry ", " names a device (such as CON or NUL), not a file in the target folder.");
+    case vetra::decoded_name_verdict::too_long:  // no limit is asked for
+    case vetra::decoded_name_verdict::stays_inside:
+        break;
+    }
+    // The strict decoder makes no ASCII out of other bytes, so the stored
+    // bytes show whether any level of the name is left.
     if (names_no_file(entry.name))
-        refuse(" names no file in the target folder.");
+        refuse("The entry ", " names no file in the target folder.");
 }
 
 }  // namespace

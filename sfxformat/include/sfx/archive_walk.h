@@ -41,6 +41,13 @@ struct archive_entry {
     std::uint64_t compressed_size = 0;
     std::uint64_t uncompressed_size = 0;
     std::uint32_t flags = 0;               // the general-purpose bit flag
+    std::uint32_t external_attributes = 0;
+    // For a name flagged as UTF-8, the name decoded (UTF-16 units); empty for
+    // any other name, which is in the ANSI code page of the reader's system.
+    std::wstring utf8_name;
+    // A folder entry: its name ends in '/' or '\', or only its MS-DOS folder
+    // attribute marks it (no data, no slash), as old DOS tools wrote folders.
+    bool folder = false;
 };
 
 struct zip_reader_closer {
@@ -55,7 +62,8 @@ unique_zip_reader open_archive(zlib_filefunc_def& functions);
 
 // Reads every record of the central directory, in order, and checks each
 // entry: its record must be readable, its name at most max_entry_name_size
-// bytes (a cut name would land elsewhere), and the name must pass
+// bytes (a cut name would land elsewhere), a name flagged as UTF-8 must be
+// well-formed UTF-8, and the name (decoded, when flagged) must pass
 // vetra::check_entry_name and name a file or folder (see names_no_file). The
 // count is read in 64 bits: a Zip64 count read in 32 bits could pass a
 // damaged archive off as an empty one. Returns the entries and leaves zip on
