@@ -29,8 +29,10 @@ void writeFixtureZip(const std::filesystem::path& path, const std::vector<Fixtur
         const int method = static_cast<int>(entry.method);
         // bzip2 takes its block size (1 to 9) where deflate takes a level.
         const int level = entry.method == ZipMethod::bzip2 ? 9 : Z_DEFAULT_COMPRESSION;
-        status = zipOpenNewFileInZip64(writer, entry.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, method,
-                                       level, entry.data.size() >= 0xFFFFFFFFu);
+        status = zipOpenNewFileInZip4_64(writer, entry.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, method,
+                                         level, 0 /* raw */, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY,
+                                         nullptr /* password */, 0 /* crc for a password */, 0 /* version made by */,
+                                         entry.flags, entry.data.size() >= 0xFFFFFFFFu);
         if (status == ZIP_OK && !entry.data.empty())
             status = zipWriteInFileInZip(writer, entry.data.data(), static_cast<unsigned>(entry.data.size()));
         if (status == ZIP_OK)

@@ -73,17 +73,40 @@ def windows_path(path):
     return "Z:" + os.path.abspath(path).replace("/", "\\")
 
 
-def self_extract(package, work, name):
+def build_self_extractor(zip_path, exe, target, work):
+    return run(os.path.join(bin_folder, "Stubsmith.exe"),
+               ["--zip", zip_path, "--sfx", exe, "--launch-exe", "launch.cmd",
+                "--target-dir", windows_path(target)], work)
+
+
+def self_extract(package, work, name, stub_refuses=False):
     """Builds a self-extractor of package and runs it into a fresh folder;
-    returns its exit code and the folder."""
+    returns its exit code and the folder. Stubsmith refuses an archive that
+    the stub refuses; the stub then meets it behind a self-extractor built
+    from a sound zip, with the archive put in that zip's place."""
     target = os.path.join(work, name + "-sfx")
     os.makedirs(target)
     with open(os.path.join(target, "launch.cmd"), "wb") as f:
         f.write(LAUNCH_SCRIPT)
     exe = os.path.join(work, name + ".exe")
-    code, output = run(os.path.join(bin_folder, "Stubsmith.exe"),
-                       ["--zip", package, "--sfx", exe, "--launch-exe", "launch.cmd",
-                        "--target-dir", windows_path(target)], work)
+    code, output = build_self_extractor(package, exe, target, work)
+    if stub_refuses:
+        check(code == 1 and "\nError: " in "\n" + output and not os.path.exists(exe),
+              f"{name}: Stubsmith did not refuse: exit code {code}: {output!r}")
+        sound = os.path.join(work, name + "-sound.zip")
+        with zipfile.ZipFile(sound, "w") as z:
+            z.writestr("sound.txt", b"sound\n")
+        code, output = build_self_extractor(sound, exe, target, work)
+        with open(sound, "rb") as f:
+            sound_bytes = f.read()
+        os.remove(sound)
+        if check(code == 0, f"{name}: Stubsmith exit code {code} on a sound zip: {output!r}"):
+            with open(exe, "rb") as f:
+                built = f.read()
+            with open(package, "rb") as f:
+                archive = f.read()
+            with open(exe, "wb") as f:
+                f.write(built[:len(built) - len(sound_bytes)] + archive)
     if not check(code == 0, f"{name}: Stubsmith exit code {code}: {output!r}"):
         return None, target
     code, _ = run(exe, [], work)
@@ -297,7 +320,7 @@ def decoded_name_rules(work):
         else:
             compare_trees(f"{label} d", tree, expected)
 
-        code, target = self_extract(package, folder, "kit")
+        code, target = self_extract(package, folder, "kit", stub_refuses=refusal is not None)
         tree = disk_tree(target)
         if refusal:
             check(code == 1 and tree == {}, f"{label} self-extractor: exit code {code}, wrote {sorted(tree)}")

@@ -162,6 +162,53 @@ TEST(ArchiveWalk, RefusesTheFirstUnsafeEntryByNameAndReason)
     }
 }
 
+// A name flagged as UTF-8 is judged decoded, by the same rule; a folder may
+// be marked by its MS-DOS attribute alone.
+TEST(ArchiveWalk, JudgesNamesFlaggedAsUtf8Decoded)
+{
+    const std::uint16_t utf8 = 0x0800;
+    struct flagged {
+        std::string name;
+        std::string failure;  // empty: the walk passes it
+    };
+    const std::string outside = " leads outside the target folder.";
+    const std::string device = " names a device (such as CON or NUL), not a file in the target folder.";
+    const std::string not_utf8 = " is marked as UTF-8 but is not valid UTF-8.";
+    const std::vector<flagged> cases = {
+        {"\xe4\xb8\x96\xe7\x95\x8c.txt", ""},                       // two Chinese characters
+        {"\xd0\xbf\xd1\x80\xd0\xb8/\xd1\x84.txt", ""},              // Russian, a folder level
+        {"\xef\xbc\x8e\xef\xbc\x8e/x.txt", ""},                      // fullwidth dots: a plain name
+        {"\xd0\xbf/../../up.txt", "The entry \xd0\xbf/../../up.txt" + outside},
+        {"\xd0\xbf/CON", "The entry \xd0\xbf/CON" + device},
+        {"COM\xc2\xb9.txt", "The entry COM\xc2\xb9.txt" + device},     // COM with a superscript one
+        {"\xc0\xae\xc0\xae/up.txt", "The name of the entry \xc0\xae\xc0\xae/up.txt" + not_utf8},  // overlong dots
+        {"caf\xe9.txt", "The name of the entry caf\xe9.txt" + not_utf8},  // Latin-1, not UTF-8
+    };
+    for (const flagged& c : cases) {
+        testsupport::FixtureEntry entry{c.name, "x"};
+        entry.flags = utf8;
+        const walked result = walk(zip_bytes({{"first.txt", "1"}, entry}));
+        EXPECT_EQ(result.failure, c.failure) << c.name;
+        if (c.failure.empty()) {
+            ASSERT_EQ(result.entries.size(), 2u) << c.name;
+            EXPECT_FALSE(result.entries[1].utf8_name.empty()) << c.name;
+        }
+    }
+    // The same bytes unflagged are ANSI text: the overlong dots are two
+    // plain characters there, not "..".
+    EXPECT_EQ(walk(zip_bytes({{"\xc0\xae\xc0\xae/up.txt", "x"}})).failure, "");
+
+    testsupport::FixtureEntry dos_folder{"old", ""};
+    dos_folder.externalAttributes = 0x10;
+    testsupport::FixtureEntry empty_file{"empty", ""};
+    empty_file.externalAttributes = 0x20;
+    const walked folders = walk(zip_bytes({dos_folder, {"old/in.txt", "in"}, empty_file}));
+    ASSERT_EQ(folders.entries.size(), 3u) << folders.failure;
+    EXPECT_TRUE(folders.entries[0].folder);
+    EXPECT_FALSE(folders.entries[1].folder);
+    EXPECT_FALSE(folders.entries[2].folder);
+}
+
 TEST(ArchiveWalk, RefusesANameLongerThanTheBuffer)
 {
     const walked result = walk(zip_bytes({{"a.txt", "a"}, {std::string(300, 'n'), "x"}}));

@@ -16,6 +16,7 @@ struct FixtureEntry {
     ZipMethod method = ZipMethod::deflate;
     std::uint32_t dosDateTime = 0x5A8B6000;  // 2025-04-11 12:00:00
     std::uint32_t externalAttributes = 0;
+    std::uint16_t flags = 0;  // general-purpose flags beyond what the writer sets (0x0800: a UTF-8 name)
 };
 
 // Writes a new package holding the entries in the given order; throws
