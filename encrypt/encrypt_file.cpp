@@ -19,11 +19,6 @@
 
 namespace {
 
-struct StdioFileCloser {
-    void operator()(std::FILE* file) const noexcept { std::fclose(file); }
-};
-using UniqueStdioFile = std::unique_ptr<std::FILE, StdioFileCloser>;
-
 struct MemoryReleaser {
     void operator()(std::uint8_t* memory) const noexcept { std::free(memory); }
 };
@@ -58,7 +53,7 @@ EncryptFileResult EncryptFile(const wchar_t* inputPath, const wchar_t* outputPat
 
     // Write access denied to others: nobody changes the input while it is
     // read, or the output while it is written.
-    UniqueStdioFile input(_wfsopen(inputPath, L"rb", _SH_DENYWR));
+    vetra::unique_c_file input(_wfsopen(inputPath, L"rb", _SH_DENYWR));
     if (!input)
         return EncryptFileResult::inputNotOpened;
     // An existing output is held with writing denied to others, as the
@@ -71,7 +66,7 @@ EncryptFileResult EncryptFile(const wchar_t* inputPath, const wchar_t* outputPat
     vetra::file_replacement replacement;
     if (!replacement.create(outputPath, L"encrypt"))
         return EncryptFileResult::outputNotOpened;
-    UniqueStdioFile output(_wfsopen(replacement.partial_path().c_str(), L"wb", _SH_DENYWR));
+    vetra::unique_c_file output(_wfsopen(replacement.partial_path().c_str(), L"wb", _SH_DENYWR));
     if (!output)
         return EncryptFileResult::outputNotOpened;
 

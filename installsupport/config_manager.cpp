@@ -3,6 +3,8 @@
 #include "command_executor.h"
 #include "path_expansion_map.h"
 
+#include <vetra/unique_handle.h>
+
 #include <clocale>
 #include <cstdio>
 #include <memory>
@@ -12,11 +14,6 @@ namespace {
 
 constexpr char kGetDiskSpace[] = "GetDiskSpace";
 constexpr char kSetRegistryForZelQual[] = "SetRegistryForZelQual";
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using unique_stream = std::unique_ptr<std::FILE, FileCloser>;
 
 void printMap(const PropertyMap& map)
 {
@@ -101,7 +98,7 @@ void ConfigManager::WriteOutputFile()
     // out of memory cannot leave a half-written result file behind.
     const std::string text = FormatResultFile(m_errorCode, m_command, m_outputFile, m_mapProps);
 
-    unique_stream file(::_fsopen(m_outputFile.c_str(), "wt", _SH_DENYNO));
+    vetra::unique_c_file file(::_fsopen(m_outputFile.c_str(), "wt", _SH_DENYNO));
     if (!file) {
         std::printf("Error: Failed to create file - %s\n", m_outputFile.c_str());
         return;
