@@ -4,6 +4,9 @@
 #include "path_expansion_map.h"
 
 #include <vetra/unique_handle.h>
+// windows.h (through the owner types) renames SetProp to SetPropA; the
+// member declared above keeps its own name.
+#undef SetProp
 
 #include <clocale>
 #include <cstdio>
