@@ -11,7 +11,17 @@ unzFile openReader(const std::string& packagePath)
 {
     zlib_filefunc64_def functions;
     fillBufferedZipFunctions(functions);
-    return unzOpen2_64(packagePath.c_str(), &functions);
+    unzFile reader = unzOpen2_64(packagePath.c_str(), &functions);
+    // The reader takes an end record cut short as whole (what it cannot read
+    // stays as it was): its directory then lies elsewhere, and the first
+    // entry of a package that counts entries cannot be found.
+    unz_global_info64 global;
+    if (reader && (unzGetGlobalInfo64(reader, &global) != UNZ_OK ||
+                   (global.number_entry > 0 && unzGoToFirstFile(reader) != UNZ_OK))) {
+        unzClose(reader);
+        return nullptr;
+    }
+    return reader;
 }
 }  // namespace
 
@@ -19,6 +29,31 @@ ZipReader::ZipReader(const std::string& packagePath) : reader_(openReader(packag
 {
     if (!reader_)
         empty_ = isEmptyZipArchive(packagePath);
+}
+
+bool isWholePackage(const std::string& path)
+{
+    const ZipReader reader(path);
+    if (!reader.isOpen())
+        return false;
+    if (!reader.get())
+        return true;  // a zip archive without entries
+    unz_global_info64 global;
+    if (unzGetGlobalInfo64(reader.get(), &global) != UNZ_OK)
+        return false;
+    ZPOS64_T walked = 0;
+    int status = unzGoToFirstFile(reader.get());
+    for (; status == UNZ_OK; status = unzGoToNextFile(reader.get()), ++walked) {
+        unz_file_info64 info;
+        if (unzGetCurrentFileInfo64(reader.get(), &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+            return false;
+        // Opened raw: the local header is checked, nothing is decoded.
+        int method = 0, level = 0;
+        if (unzOpenCurrentFile2(reader.get(), &method, &level, 1) != UNZ_OK)
+            return false;
+        unzCloseCurrentFile(reader.get());
+    }
+    return status == UNZ_END_OF_LIST_OF_FILE && walked == global.number_entry;
 }
 
 bool isEmptyZipArchive(const std::string& path)

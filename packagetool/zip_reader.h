@@ -17,9 +17,10 @@ public:
     ZipReader(const ZipReader&) = delete;
     ZipReader& operator=(const ZipReader&) = delete;
 
-    // True for a zip archive, including one without entries. The reader
-    // cannot open the latter itself; get() is then null, which every minizip
-    // call answers as an empty list.
+    // True for a zip archive, including one without entries, whose central
+    // directory begins where its end record says. The reader cannot open an
+    // archive without entries itself; get() is then null, which every
+    // minizip call answers as an empty list.
     bool isOpen() const { return reader_ != nullptr || empty_; }
     unzFile get() const { return reader_; }
 
@@ -27,6 +28,12 @@ private:
     unzFile reader_;
     bool empty_ = false;
 };
+
+// True when every entry of the package can be reached: each central header
+// and each local header is where the directory says and carries its
+// signature. Entry data are not checked. Appending to a package that fails
+// this would write a package that loses entries.
+bool isWholePackage(const std::string& path);
 
 // True when the file is a zip archive without entries: nothing but the
 // end-of-central-directory record and its comment.
