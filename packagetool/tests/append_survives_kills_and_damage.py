@@ -216,7 +216,8 @@ def kills(work):
     outcomes = {"before": 0, "after": 0}
     for point in range(1, KILL_POINTS + 1):
         reset()
-        delay = whole_run * point / (KILL_POINTS + 1)
+        # From early in the copy to just before the end, where the swap is.
+        delay = whole_run * (0.08 + 0.91 * (point - 1) / (KILL_POINTS - 1))
         process = subprocess.Popen(arguments, cwd=folder, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         time.sleep(delay)
         process.kill()
