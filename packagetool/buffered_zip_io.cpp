@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
 #include <memory>
 #include <new>
 #include <vector>
@@ -20,25 +19,16 @@ constexpr std::size_t kBufferSize = 1 << 20;
 class BufferedFile {
 public:
     // Takes over file; watch (may be null) follows it while it is open.
-    BufferedFile(HANDLE file, PackageFileWatch* watch, bool existing) : file_(file), buffer_(kBufferSize), watch_(watch)
+    BufferedFile(HANDLE file, PackageFileWatch* watch) : file_(file), buffer_(kBufferSize), watch_(watch)
     {
-        if (!watch_)
-            return;
-        watch_->open_ = this;
-        LARGE_INTEGER size;
-        if (existing && ::GetFileSizeEx(file_.get(), &size)) {
-            watch_->opened_ = true;
-            watch_->originalSize_ = static_cast<unsigned long long>(size.QuadPart);
-            watch_->keptStart_ = watch_->originalSize_;
-        } else if (existing) {
-            markFailed();
-        }
+        if (watch_)
+            watch_->opened(this);
     }
     ~BufferedFile()
     {
         flush();
         if (watch_)
-            watch_->open_ = nullptr;
+            watch_->closed();
     }
 
     std::size_t read(void* destination, std::size_t size)
@@ -157,30 +147,7 @@ private:
     {
         failed_ = true;
         if (watch_)
-            watch_->failed_ = true;
-    }
-
-    // Before bytes at offset are first overwritten, the watch of an append
-    // keeps the original bytes from there to where it already kept them.
-    bool keepOriginal(ZPOS64_T offset)
-    {
-        if (!watch_ || !watch_->keepOriginal_ || !watch_->opened_ || offset >= watch_->keptStart_)
-            return true;
-        // An append overwrites only the old central directory; a range that
-        // does not fit memory is refused rather than overwritten unkept.
-        if (watch_->keptStart_ - offset > std::numeric_limits<std::size_t>::max() / 2)
-            return false;
-        try {
-            std::vector<char> original(static_cast<std::size_t>(watch_->keptStart_ - offset));
-            if (readAt(offset, original.data(), original.size()) != original.size())
-                return false;
-            original.insert(original.end(), watch_->kept_.begin(), watch_->kept_.end());
-            watch_->kept_.swap(original);
-            watch_->keptStart_ = offset;
-            return true;
-        } catch (const std::bad_alloc&) {
-            return false;
-        }
+            watch_->noteFailure();
     }
 
     std::size_t readAt(ZPOS64_T offset, char* destination, std::size_t size)
@@ -204,7 +171,7 @@ private:
 
     bool writeAt(ZPOS64_T offset, const char* source, std::size_t size)
     {
-        if (failed_ || !keepOriginal(offset) || !moveTo(offset)) {
+        if (failed_ || !moveTo(offset)) {
             markFailed();
             return false;
         }
@@ -270,8 +237,7 @@ voidpf ZCALLBACK openFile(voidpf opaque, const void* path, int mode)
     if (!file)
         return nullptr;
     try {
-        return new BufferedFile(file.release(), static_cast<PackageFileWatch*>(opaque),
-                                disposition == OPEN_EXISTING && (access & GENERIC_WRITE) != 0);
+        return new BufferedFile(file.release(), static_cast<PackageFileWatch*>(opaque));
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
@@ -313,34 +279,6 @@ int ZCALLBACK testError(voidpf, voidpf stream)
 bool PackageFileWatch::writeHere(const void* bytes, std::size_t size)
 {
     return open_ != nullptr && open_->write(bytes, size) == size;
-}
-
-bool PackageFileWatch::putBack(const std::string& path) const
-{
-    if (!opened_ || open_ != nullptr)
-        return false;
-    const vetra::unique_file file(::CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file)
-        return false;
-    // Cutting first gives back the space the append took before the kept
-    // bytes are written into the file's old extent.
-    LARGE_INTEGER at;
-    at.QuadPart = static_cast<LONGLONG>(originalSize_);
-    if (!::SetFilePointerEx(file.get(), at, nullptr, FILE_BEGIN) || !::SetEndOfFile(file.get()))
-        return false;
-    at.QuadPart = static_cast<LONGLONG>(keptStart_);
-    if (!::SetFilePointerEx(file.get(), at, nullptr, FILE_BEGIN))
-        return false;
-    std::size_t done = 0;
-    while (done < kept_.size()) {
-        DWORD put = 0;
-        const DWORD ask = static_cast<DWORD>(std::min<std::size_t>(kept_.size() - done, 1u << 30));
-        if (!::WriteFile(file.get(), kept_.data() + done, ask, &put, nullptr) || put == 0)
-            return false;
-        done += put;
-    }
-    return true;
 }
 
 void fillBufferedZipFunctions(zlib_filefunc64_def& functions, PackageFileWatch* watch)

@@ -115,7 +115,7 @@ int deleteEntries(const std::string& packagePath, const OptionalPath& outputFold
     }
 
     // No removed entry may be extracted over the source or the copy.
-    const ProtectedFiles protectedFiles = {protectedFile(packagePath), protectedFile(copyPath)};
+    const ProtectedFiles protectedFiles = {packagePath, copyPath};
     CopyDamage damage;
     unsigned copiedEntries = 0;
     for (int status = unzGoToFirstFile(reader.get()); status == UNZ_OK; status = unzGoToNextFile(reader.get())) {

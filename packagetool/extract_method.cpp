@@ -75,20 +75,6 @@ int errnoOfOpenFailure(DWORD error)
     }
 }
 
-// The protected package that the target path names, if any: by full path
-// before the target is opened, by identity once an existing file is open.
-const ProtectedFile* protectedTarget(const ProtectedFiles& protectedFiles, const std::string& targetFullPath,
-                                     const FileIdentity& target)
-{
-    for (const auto& package : protectedFiles) {
-        if (!targetFullPath.empty() && ::lstrcmpiA(targetFullPath.c_str(), package.fullPath.c_str()) == 0)
-            return &package;
-        if (target.sameAs(package.identity))
-            return &package;
-    }
-    return nullptr;
-}
-
 void refuseOverwritingPackage(const char* entryName, const ProtectedFile& package)
 {
     std::printf("Skipped entry %s: it would overwrite the package %s.\n", entryName, package.path.c_str());
@@ -226,11 +212,6 @@ bool locateEntry(unzFile reader, const std::string& text)
 
 }  // namespace
 
-ProtectedFile protectedFile(const std::string& path)
-{
-    return ProtectedFile{path, fullPathOf(path), identityOf(path)};
-}
-
 int extractCurrentEntry(unzFile reader, const std::string& baseFolder, const char* entryName,
                         const unz_file_info64& info, const ProtectedFiles& protectedFiles)
 {
@@ -273,7 +254,7 @@ int extractCurrentEntry(unzFile reader, const std::string& baseFolder, const cha
                 name += '\\';
             targetPath = baseFolder + '\\' + name;
             targetFullPath = fullPathOf(targetPath);
-            if (const auto* package = protectedTarget(protectedFiles, targetFullPath, FileIdentity{})) {
+            if (const auto* package = protectedFiles.findByPath(targetFullPath)) {
                 refuseOverwritingPackage(shown, *package);
                 return kEntryRefused;
             }
@@ -308,15 +289,7 @@ int extractCurrentEntry(unzFile reader, const std::string& baseFolder, const cha
         return errnoOfOpenFailure(openError);
     }
     if (openError == ERROR_ALREADY_EXISTS) {
-        // The whole identity (with the volume) is read only when the cheap
-        // file index matches one of the packages.
-        unsigned long long index = 0;
-        const bool indexKnown = fileIndexOf(file.get(), index);
-        bool mayBePackage = !indexKnown;
-        for (const auto& package : protectedFiles)
-            mayBePackage = mayBePackage || (package.identity.known && package.identity.index() == index);
-        const FileIdentity identity = mayBePackage ? identityOf(file.get()) : FileIdentity{};
-        if (const auto* package = protectedTarget(protectedFiles, std::string(), identity)) {
+        if (const auto* package = protectedFiles.findByHandle(file.get())) {
             refuseOverwritingPackage(shown, *package);
             return kEntryRefused;
         }
@@ -417,7 +390,7 @@ int extractPackage(CreatedFolders& createdFolders, const std::string& packagePat
         break;
     }
     // No entry may be written over the package being read.
-    const ProtectedFiles protectedFiles = {protectedFile(packagePath)};
+    const ProtectedFiles protectedFiles = {packagePath};
     return filterTexts.empty()
                ? extractAllEntries(reader.get(), createdFolders, *outputFolder, protectedFiles)
                : extractListedEntries(reader.get(), createdFolders, *outputFolder, filterTexts, protectedFiles);

@@ -2,7 +2,7 @@
 // Method e, and the extraction of single entries that method d shares.
 
 #include "package_methods.h"
-#include "same_file.h"
+#include "protected_files.h"
 
 #include <minizip/unzip.h>
 
@@ -13,18 +13,6 @@
 // that leaves the base folder or names a device, a path too long, a target
 // that is a package of this run); a warning was printed.
 constexpr int kEntryRefused = -5;
-
-// A package that extraction must never write: the package being read, or the
-// copy being written.
-struct ProtectedFile {
-    std::string path;      // as the command line named it, for messages
-    std::string fullPath;  // see fullPathOf
-    FileIdentity identity;
-};
-using ProtectedFiles = std::vector<ProtectedFile>;
-
-// Records the existing file at path as one extraction must not write.
-ProtectedFile protectedFile(const std::string& path);
 
 // Extracts every entry, in central-directory order, below outputFolder;
 // returns the number of entries handed to extraction.

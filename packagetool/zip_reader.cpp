@@ -4,39 +4,62 @@
 
 #include <cstdio>
 #include <cstring>
-#include <memory>
 
 namespace {
-unzFile openReader(const std::string& packagePath)
+vetra::unique_zip_reader openReader(const std::string& packagePath)
 {
     zlib_filefunc64_def functions;
     fillBufferedZipFunctions(functions);
-    return unzOpen2_64(packagePath.c_str(), &functions);
+    vetra::unique_zip_reader reader(unzOpen2_64(packagePath.c_str(), &functions));
+    // The reader takes an end record cut short as whole (what it cannot read
+    // stays as it was), and opens some archives whose directory size or
+    // offset does not fit where the directory really is: the first entry of
+    // such a package cannot be found, and taken as open it would give
+    // nothing without a word.
+    unz_global_info64 global;
+    if (reader && (unzGetGlobalInfo64(reader.get(), &global) != UNZ_OK ||
+                   (global.number_entry > 0 && unzGoToFirstFile(reader.get()) != UNZ_OK)))
+        reader.reset();
+    return reader;
 }
 }  // namespace
 
 ZipReader::ZipReader(const std::string& packagePath) : reader_(openReader(packagePath))
 {
-    if (!reader_) {
+    if (!reader_)
         empty_ = isEmptyZipArchive(packagePath);
-        return;
-    }
-    // The reader opens some archives whose directory it then cannot walk (a
-    // directory size or offset that does not fit where the directory really
-    // is). Taken as open, such a package would give nothing without a word.
+}
+
+bool isWholePackage(const std::string& path)
+{
+    const ZipReader reader(path);
+    if (!reader.isOpen())
+        return false;
+    if (!reader.get())
+        return true;  // a zip archive without entries
     unz_global_info64 global;
-    if (unzGetGlobalInfo64(reader_, &global) == UNZ_OK && global.number_entry > 0 &&
-        unzGoToFirstFile(reader_) != UNZ_OK) {
-        unzClose(reader_);
-        reader_ = nullptr;
+    if (unzGetGlobalInfo64(reader.get(), &global) != UNZ_OK)
+        return false;
+    ZPOS64_T walked = 0;
+    int status = unzGoToFirstFile(reader.get());
+    for (; status == UNZ_OK; status = unzGoToNextFile(reader.get()), ++walked) {
+        unz_file_info64 info;
+        if (unzGetCurrentFileInfo64(reader.get(), &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+            return false;
+        // Opened raw: the local header is checked, nothing is decoded.
+        int method = 0, level = 0;
+        if (unzOpenCurrentFile2(reader.get(), &method, &level, 1) != UNZ_OK)
+            return false;
+        unzCloseCurrentFile(reader.get());
     }
+    return status == UNZ_END_OF_LIST_OF_FILE && walked == global.number_entry;
 }
 
 bool isEmptyZipArchive(const std::string& path)
 {
     constexpr std::size_t kRecordSize = 22;
     constexpr std::size_t kLargest = kRecordSize + 0xFFFF;  // with the longest comment
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    const vetra::unique_c_file file(std::fopen(path.c_str(), "rb"));
     if (!file)
         return false;
     unsigned char bytes[kLargest + 1];

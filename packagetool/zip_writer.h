@@ -12,16 +12,10 @@
 class ZipWriter {
 public:
     // Opens the package with the buffered file functions; check isOpen().
-    // appendMode is APPEND_STATUS_CREATE or APPEND_STATUS_ADDINZIP; when
-    // appending, the bytes that the new entries overwrite are kept so that
-    // closeWholeOrNothing can put the package back as it was.
+    // appendMode is APPEND_STATUS_CREATE or APPEND_STATUS_ADDINZIP.
     ZipWriter(const std::string& packagePath, int appendMode);
     ~ZipWriter() { close(); }
-    ZipWriter(ZipWriter&& other) noexcept
-        : path_(std::move(other.path_)),
-          appending_(other.appending_),
-          watch_(std::move(other.watch_)),
-          writer_(other.writer_)
+    ZipWriter(ZipWriter&& other) noexcept : watch_(std::move(other.watch_)), writer_(other.writer_)
     {
         other.writer_ = nullptr;
     }
@@ -43,22 +37,7 @@ public:
     // return ZIP_OK and do nothing.
     int close();
 
-    enum class Outcome {
-        complete,  // every entry and the central directory were written
-        putBack,   // an append failed; the package is byte for byte as it was
-        removed,   // a new package failed and was deleted
-        damaged,   // it failed and could be neither put back nor deleted
-    };
-
-    // Closes as close() does; when anything failed (earlierFailure is not
-    // ZIP_OK, a write failed, or closing failed) an appended package is put
-    // back as it was at opening and a new one is deleted. status receives the
-    // first failure (ZIP_OK when complete).
-    Outcome closeWholeOrNothing(int earlierFailure, int& status);
-
 private:
-    std::string path_;
-    bool appending_;
     std::unique_ptr<PackageFileWatch> watch_;  // minizip's file functions point at it
     zipFile writer_;
 };

@@ -30,7 +30,48 @@ measure() {  # measure NAME MIB SMALL_FILES DESCRIPTION
     t_7z=$(best_of 3 sevenzip_native)
     report_peers "  Parcelor a vs 7z a -tzip -mx=6 -mmt=1" "$t_parcelor" "$t_7z_exe" "$t_7z" 0.8
     ls -l ours.zip peer.zip native.zip | awk '{printf "    %-10s %7.1f MiB\n", $9, $5 / 1048576}'
+    [ "$name" = large ] && measure_append
     rm -f ours.zip peer.zip native.zip
+}
+
+# appended BIN|PEER: the best of 3 appends of the folder "more" to a fresh
+# copy of ours.zip (the copy is made outside the timing).
+best_append() {
+    local best="" t
+    for _ in 1 2 3; do
+        cp ours.zip app.zip
+        t=$(seconds "$@")
+        if [ -z "$best" ] || [ "$(echo "$t < $best" | bc -l)" = 1 ]; then best=$t; fi
+    done
+    unzip -tq app.zip >/dev/null || { echo "the appended package does not test clean" >&2; exit 1; }
+    rm -f app.zip
+    echo "$best"
+}
+
+# Appending 16 files (4 MiB) to the large package: Parcelor writes a side copy
+# and swaps it in (the cost of never writing into the package), as 7-Zip
+# writes a new archive. BENCH_BIN_BEFORE (a folder with an older Parcelor.exe)
+# adds that build's figure for comparison.
+measure_append() {
+    [ -d more ] || python3 -c "
+import os, random
+os.makedirs('more')
+for i in range(16):
+    open(f'more/m{i:02}.bin', 'wb').write(random.Random(i).randbytes(256 << 10))"
+    append_with() { "$WINE" "$1/Parcelor.exe" 'a!app.zip' -w more; }
+    append_7z_exe() { (cd more && "$WINE" "$peers/7z.exe" a -tzip -mx=6 -mmt=1 ../app.zip .); }
+    append_7z() { (cd more && 7zz a -tzip -mx=6 -mmt=1 ../app.zip .); }
+    local t_ours t_exe t_native
+    t_ours=$(best_append append_with "$BENCH_BIN")
+    t_exe=$(best_append append_7z_exe)
+    t_native=$(best_append append_7z)
+    report_peers "  append 16 files to it: Parcelor a vs 7z a" "$t_ours" "$t_exe" "$t_native" -
+    if [ -n "${BENCH_BIN_BEFORE:-}" ]; then
+        local t_before
+        t_before=$(best_append append_with "$BENCH_BIN_BEFORE")
+        printf '    Parcelor a, build in %s (before): %ss; this build (after): %ss\n' "$BENCH_BIN_BEFORE" \
+            "$t_before" "$t_ours"
+    fi
 }
 
 measure large 180 250 "about 180 MiB in a few hundred files"

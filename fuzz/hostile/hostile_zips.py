@@ -202,12 +202,7 @@ def cases() -> List[Case]:
     for label, position in cut_positions():
         what = f"the archive cut {label.replace('_', ' ')}"
         cut = (lambda whole, p=position: whole[:p])
-        if label == "in_end_record":
-            # The reader takes the missing fields as zeros: the package opens,
-            # but its directory cannot be read, so nothing is extracted and
-            # Parcelor says nothing.
-            result.append(truncated(f"cut_{label}", what, cut, messages=[]))
-        elif label == "before_last_byte":
+        if label == "before_last_byte":
             # Only the comment length's high byte is lost, read as zero: the
             # archive is whole.
             result.append(truncated(f"cut_{label}", what, cut, files={**GOOD_FILES, "second.txt": SECOND.data},

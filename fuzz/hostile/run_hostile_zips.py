@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """Runs the hostile-zip corpus (hostile_zips.py) end to end under Wine through
-`Parcelor e`, `Parcelor d` and a self-extractor built by Stubsmith, each run
-bounded in time; each archive is also given to Stubsmith as --zip, which
-refuses every archive the stub refuses (with "Error: " and no output) and
-builds a self-extractor that runs as the stub does for the others. For every
-case: no crash and no hang, the exit code and messages of the program's contract, exactly the expected files in the
-output folder, nothing written outside it (no file named "evil" anywhere in
+`Parcelor e`, `Parcelor d`, `Parcelor a` and a self-extractor built by
+Stubsmith, each run bounded in time; each archive is also given to Stubsmith
+as --zip, which refuses every archive the stub refuses (with "Error: " and no
+output) and builds a self-extractor that runs as the stub does for the others.
+For every case: no crash and no hang, the exit code and messages of the
+program's contract, exactly the expected files in the output folder, an
+archive that `Parcelor a` cannot read left byte for byte (one it reads gets the
+new entry last), nothing written outside it (no file named "evil" anywhere in
 the sandbox or the Wine prefix's C: drive), and the self-extractor launches
 its program only where the case says the archive is sound.
 
@@ -21,6 +23,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import zipfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import hostile_zips  # noqa: E402
@@ -227,6 +230,38 @@ def check_stubsmith(problems, runner, case, inner):
                              target)
 
 
+def check_appending(problems, runner, inner, package):
+    """Parcelor a on a copy of the archive: one that it cannot read stays
+    byte for byte, with the named file; one that it reads gets the file
+    appended, readable by zipfile."""
+    appended = os.path.join(inner, "appended.zip")
+    shutil.copyfile(package, appended)
+    with open(package, "rb") as f:
+        before = f.read()
+    named = os.path.join(inner, "aw", "new.txt")
+    os.makedirs(os.path.dirname(named), exist_ok=True)
+    with open(named, "wb") as f:
+        f.write(b"appended by a")
+    code, out, err = runner.run("Parcelor.exe", ["a!appended.zip", "-w", "aw", "-f", "new.txt"], inner)
+    if code != 0 or err:
+        problems.append(f"a: exit code {code}, standard error {err!r}")
+    with open(appended, "rb") as f:
+        after = f.read()
+    if os.path.exists(appended + ".parcelor-new"):
+        problems.append("a: the side copy stayed")
+    if "cannot be read as a zip archive; nothing was written" in out:
+        if after != before or not os.path.exists(named):
+            problems.append("a: an archive it cannot read changed, or the named file went")
+        return
+    try:
+        with zipfile.ZipFile(appended) as z:
+            last = z.infolist()[-1]
+            if last.filename != "new.txt" or z.read(last) != b"appended by a":
+                problems.append(f"a: the appended entry is not last: {z.namelist()}")
+    except (OSError, RuntimeError, zipfile.BadZipFile, ValueError, IndexError) as error:
+        problems.append(f"a: appended, and zipfile cannot read the result: {error}; output {out!r}")
+
+
 def run_case(runner, sfx_head, case, work):
     problems = []
     sandbox = os.path.join(work, case.name)
@@ -243,6 +278,8 @@ def run_case(runner, sfx_head, case, work):
 
     d = runner.run("Parcelor.exe", ["d!case.zip", "-o", "dout", "-f", "*"], inner)
     check_parcelor(problems, "d", d, case, os.path.join(inner, "dout"), ignore={"case.zip"})
+
+    check_appending(problems, runner, inner, package)
 
     target = os.path.join(inner, "sfxout")
     os.makedirs(target)

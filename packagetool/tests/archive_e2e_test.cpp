@@ -94,18 +94,27 @@ TEST(ParcelorArchive, EntryTimeIsTheLastWriteTimeRoundedDownToTwoSeconds)
     EXPECT_EQ(entries[0].dosDateTime, testsupport::dosDateTime(2024, 3, 9, 10, 15, 30));
 }
 
-TEST(ParcelorArchive, NotAZipIsReplacedAndAMissingFolderIsCreated)
+// A file that is not a zip archive may be a damaged package: it is never
+// replaced. An empty file holds nothing to lose and is.
+TEST(ParcelorArchive, NotAZipIsLeftAloneAnEmptyFileIsReplacedAndAMissingFolderIsCreated)
 {
     ScratchFolder folder;
     writeFile(folder / "w/a.txt", "a");
     writeFile(folder / "junk.zip", "not a zip archive at all");
     auto run = parcelor({"a!junk.zip", "-w", "w"}, folder.path());
+    EXPECT_EQ(run.output, expectedOutput(std::string(kFilterHeader) + "Warning: the package junk.zip cannot be read as a zip "
+                                                                      "archive; nothing was written.\n"));
+    EXPECT_EQ(readFile(folder / "junk.zip"), "not a zip archive at all");
+
+    writeFile(folder / "empty.zip", "");
+    run = parcelor({"a!empty.zip", "-w", "w"}, folder.path());
     EXPECT_EQ(run.output, expectedOutput(kNewPackage));
-    EXPECT_EQ(testsupport::entryNames(readPackage(folder / "junk.zip")), std::vector<std::string>{"a.txt"});
+    EXPECT_EQ(testsupport::entryNames(readPackage(folder / "empty.zip")), std::vector<std::string>{"a.txt"});
 
     run = parcelor({"a!new/deeper/pkg.zip", "-w", "w"}, folder.path());
     EXPECT_EQ(run.output, expectedOutput(kNewPackage));
     EXPECT_EQ(testsupport::entryNames(readPackage(folder / "new/deeper/pkg.zip")), std::vector<std::string>{"a.txt"});
+    EXPECT_FALSE(fs::exists(folder / "new/deeper/pkg.zip.parcelor-new"));
 }
 
 TEST(ParcelorArchive, WorkingFolderProblemsLeaveThePackageAlone)

@@ -7,8 +7,9 @@ python's zipfile and Info-ZIP's unzip -t.
 - r refuses an output folder that is the working folder (in any spelling);
 - an append that fails part-way (a file-size limit on the Wine process makes
   writes fail, anywhere from the first new entry to the end record) leaves the
-  package byte for byte as it was and the named files where they were, with a
-  warning naming the package; a new package that fails is removed;
+  package byte for byte as it was, no side copy, and the named files where
+  they were, with a warning naming the package; a new package that fails is
+  not left behind;
 - empty -w and -o values get the usage text; filter texts of a that lead
   outside the working folder or name a device are refused;
 - e and d skip an entry whose target is the package being read or the copy
@@ -198,6 +199,7 @@ def failed_appends(work):
         check(snapshot(os.path.join(folder, "w")) == working_before,
               f"append limited to {limit}: the named files did not stay")
         check(judged(package) == old_entries, f"append limited to {limit}: old entries differ")
+        check(not os.path.exists(package + ".parcelor-new"), f"append limited to {limit}: the side copy stayed")
 
     # The whole working folder, without filter texts: the same, and a warning.
     out = parcelor(folder, "a!pkg.zip", "-w", "w", file_size_limit=2_000_000)
