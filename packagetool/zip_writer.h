@@ -3,6 +3,8 @@
 
 #include "buffered_zip_io.h"
 
+#include <vetra/unique_zip.h>
+
 #include <minizip/zip.h>
 
 #include <memory>
@@ -15,15 +17,11 @@ public:
     // appendMode is APPEND_STATUS_CREATE or APPEND_STATUS_ADDINZIP.
     ZipWriter(const std::string& packagePath, int appendMode);
     ~ZipWriter() { close(); }
-    ZipWriter(ZipWriter&& other) noexcept : watch_(std::move(other.watch_)), writer_(other.writer_)
-    {
-        other.writer_ = nullptr;
-    }
-    ZipWriter(const ZipWriter&) = delete;
-    ZipWriter& operator=(const ZipWriter&) = delete;
+    ZipWriter(ZipWriter&& other) noexcept = default;
+    ZipWriter& operator=(ZipWriter&&) = delete;
 
-    bool isOpen() const { return writer_ != nullptr; }
-    zipFile get() const { return writer_; }
+    bool isOpen() const { return writer_.valid(); }
+    zipFile get() const { return writer_.get(); }
 
     // True once a write to the package failed; nothing more is written then.
     bool failed() const { return watch_->failed(); }
@@ -39,5 +37,5 @@ public:
 
 private:
     std::unique_ptr<PackageFileWatch> watch_;  // minizip's file functions point at it
-    zipFile writer_;
+    vetra::unique_zip_writer writer_;  // declared last: closed before the watch goes
 };

@@ -5,6 +5,8 @@
 // self-extractor is built around an archive that every client refuses. Needs
 // no Windows header.
 
+#include <vetra/unique_zip.h>
+
 #include <minizip/unzip.h>
 
 #include <cstdint>
@@ -50,11 +52,8 @@ struct archive_entry {
     bool folder = false;
 };
 
-struct zip_reader_closer {
-    void operator()(unzFile zip) const { unzClose(zip); }
-};
 // An open zip reader, closed when it goes.
-using unique_zip_reader = std::unique_ptr<void, zip_reader_closer>;
+using vetra::unique_zip_reader;
 
 // Opens the archive that functions present. Raises archive_error (unreadable)
 // "Could not open the compressed data." when the reader finds no archive.

@@ -1,13 +1,33 @@
 #pragma once
-// Owning wrappers for Windows handles: one move-only template, and a traits
-// type per kind of handle that says what "empty" is and how to close it.
+// Owning wrappers for handles: one move-only template, and a traits type per
+// kind of handle that says what "empty" is and how to close it. The template
+// and the traits of the C runtime's files need no Windows header, so portable
+// code (the self-extractor format's walk) uses the same owners.
 
+#if defined(_WIN32)
 #include <windows.h>
+#endif
 
 #include <cstdio>
 #include <utility>
 
 namespace vetra {
+
+namespace detail {
+
+// Closing never changes the last error that a caller is about to read.
+class last_error_keeper {
+#if defined(_WIN32)
+public:
+    last_error_keeper() noexcept : error_(::GetLastError()) {}
+    ~last_error_keeper() { ::SetLastError(error_); }
+
+private:
+    DWORD error_;
+#endif
+};
+
+}  // namespace detail
 
 template <typename Traits>
 class unique_handle {
@@ -40,9 +60,8 @@ public:
     void reset(pointer handle = Traits::empty()) noexcept
     {
         if (handle_ != Traits::empty()) {
-            const DWORD lastError = ::GetLastError();
+            const detail::last_error_keeper keeper;
             Traits::close(handle_);
-            ::SetLastError(lastError);
         }
         handle_ = handle;
     }
@@ -58,6 +77,16 @@ public:
 private:
     pointer handle_ = Traits::empty();
 };
+
+struct c_file_traits {  // the C runtime's FILE; close it through release() where its flush must be checked
+    using pointer = std::FILE*;
+    static pointer empty() noexcept { return nullptr; }
+    static void close(pointer file) noexcept { std::fclose(file); }
+};
+
+using unique_c_file = unique_handle<c_file_traits>;
+
+#if defined(_WIN32)
 
 struct file_handle_traits {  // CreateFile: INVALID_HANDLE_VALUE when empty
     using pointer = HANDLE;
@@ -107,12 +136,6 @@ struct local_memory_traits {  // LocalAlloc, and buffers the system allocates fo
     static void close(pointer memory) noexcept { ::LocalFree(memory); }
 };
 
-struct c_file_traits {  // the C runtime's FILE; close it through release() where its flush must be checked
-    using pointer = std::FILE*;
-    static pointer empty() noexcept { return nullptr; }
-    static void close(pointer file) noexcept { std::fclose(file); }
-};
-
 using unique_file = unique_handle<file_handle_traits>;
 using unique_mapping = unique_handle<kernel_handle_traits>;
 using unique_process = unique_handle<kernel_handle_traits>;
@@ -123,6 +146,7 @@ using unique_reg_key = unique_handle<registry_key_traits>;
 using unique_service = unique_handle<service_handle_traits>;
 using unique_module = unique_handle<module_traits>;
 using unique_local_memory = unique_handle<local_memory_traits>;
-using unique_c_file = unique_handle<c_file_traits>;
+
+#endif  // _WIN32
 
 }  // namespace vetra

@@ -1,6 +1,7 @@
 #pragma once
 // Owners of minizip's reader and writer handles, of the unique_handle kind.
-// Only code that links minizip includes this header.
+// Only code that links minizip includes this header; it needs no Windows
+// header.
 
 #include <vetra/unique_handle.h>
 
