@@ -18,6 +18,9 @@ import sys
 import tempfile
 import zipfile
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "testsupport", "python"))
+from wine_keeper import kept_wine_server  # noqa: E402
+
 bin_folder = os.environ["TOOLSET_BIN"]
 loader = os.environ["WINE_LOADER"]
 failures = []
@@ -135,28 +138,12 @@ def encrypt(work):
     os.remove(os.path.join(work, "huge.bin"))
 
 
-# A Wine client that waits on its input keeps the Wine server up, so that no
-# server is started by a run under a file-size limit (it would inherit the
-# limit and fail to save the registry).
-keeper = subprocess.Popen([loader, "cmd.exe"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                          stderr=subprocess.DEVNULL)
-try:
-    keeper.stdin.write(b"echo keeper-ready\r\n")
-    keeper.stdin.flush()
-    while True:
-        line = keeper.stdout.readline()
-        if not line or b"keeper-ready" in line.replace(b"echo keeper-ready", b""):
-            break
+# One Wine server for every run of this test (see wine_keeper).
+with kept_wine_server(loader):
     with tempfile.TemporaryDirectory() as work:
         stubsmith(work)
     with tempfile.TemporaryDirectory() as work:
         encrypt(work)
-finally:
-    keeper.stdin.close()
-    try:
-        keeper.wait(timeout=60)
-    except subprocess.TimeoutExpired:
-        keeper.kill()
 
 for failure in failures:
     print("FAIL:", failure)

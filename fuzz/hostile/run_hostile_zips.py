@@ -28,6 +28,9 @@ import zipfile
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import hostile_zips  # noqa: E402
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "testsupport", "python"))
+from wine_keeper import kept_wine_server  # noqa: E402
+
 TIME_LIMIT = 60
 LAUNCH_SCRIPT = b'@echo launched> "%~dp0..\\launched.txt"\r\n'
 # The target folder that the one self-extractor is built with; each case
@@ -79,27 +82,12 @@ class Runner:
         self.keeper = None
 
     def __enter__(self):
-        # A Wine client that waits on its input keeps the server up between
-        # the runs, instead of a cold start for each. It must be up before the
-        # first run: the processes that a new server starts inherit the
-        # standard output of the client that started it, and would hold a
-        # run's output pipe open.
-        self.keeper = subprocess.Popen([self.loader, "cmd.exe"], stdin=subprocess.PIPE,
-                                       stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=self.env)
-        self.keeper.stdin.write(b"echo keeper-ready\r\n")
-        self.keeper.stdin.flush()
-        while True:
-            line = self.keeper.stdout.readline()
-            if not line or b"keeper-ready" in line.replace(b"echo keeper-ready", b""):
-                break
+        self.keeper = kept_wine_server(self.loader, self.env, timeout=TIME_LIMIT)
+        self.keeper.__enter__()
         return self
 
-    def __exit__(self, *_):
-        self.keeper.stdin.close()
-        try:
-            self.keeper.wait(timeout=TIME_LIMIT)
-        except subprocess.TimeoutExpired:
-            self.keeper.kill()
+    def __exit__(self, *exception):
+        self.keeper.__exit__(*exception)
 
     def run(self, program, arguments, cwd):
         """Runs a program (a name in TOOLSET_BIN or a full path); returns exit

@@ -25,8 +25,11 @@ import zipfile
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import fault_fs  # noqa: E402
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "testsupport", "python"))
+from wine_keeper import kept_wine_server  # noqa: E402
+
 bin_folder = os.environ["TOOLSET_BIN"]
-loader = os.environ.get("WINE_LOADER", "/usr/lib/wine/wine64")
+loader = os.environ["WINE_LOADER"]
 parcelor_exe = os.path.join(bin_folder, "Parcelor.exe")
 failures = []
 skipped = []
@@ -255,26 +258,12 @@ def kills(work):
     check(outcomes["before"] > 0, "kills: no kill came before the swap")
 
 
-# A Wine client that waits on its input keeps the Wine server up for all runs.
-keeper = subprocess.Popen([loader, "cmd.exe"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                          stderr=subprocess.DEVNULL)
-try:
-    keeper.stdin.write(b"echo keeper-ready\r\n")
-    keeper.stdin.flush()
-    while True:
-        line = keeper.stdout.readline()
-        if not line or b"keeper-ready" in line.replace(b"echo keeper-ready", b""):
-            break
+# One Wine server for every run of this test (see wine_keeper).
+with kept_wine_server(loader):
     with tempfile.TemporaryDirectory() as work:
         unreadable_packages(work)
         failing_source_read(work)
         kills(work)
-finally:
-    keeper.stdin.close()
-    try:
-        keeper.wait(timeout=60)
-    except subprocess.TimeoutExpired:
-        keeper.kill()
 
 for failure in failures:
     print("FAIL:", failure)

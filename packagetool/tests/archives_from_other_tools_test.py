@@ -26,7 +26,7 @@ import tempfile
 import zipfile
 
 bin_folder = os.environ["TOOLSET_BIN"]
-loader = os.environ.get("WINE_LOADER", "/usr/lib/wine/wine64")
+loader = os.environ["WINE_LOADER"]
 HEADER = "Tool will use following filters: \n"
 LAUNCH_SCRIPT = b"@echo off\r\nexit /b 0\r\n"
 failures = []

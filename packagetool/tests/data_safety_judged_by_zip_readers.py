@@ -29,6 +29,9 @@ import sys
 import tempfile
 import zipfile
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "testsupport", "python"))
+from wine_keeper import kept_wine_server  # noqa: E402
+
 bin_folder = os.environ["TOOLSET_BIN"]
 loader = os.environ["WINE_LOADER"]
 failures = []
@@ -408,28 +411,10 @@ def zip64_margin(work):
     valid_by_unzip(os.path.join(folder, "big.zip"))
 
 
-# A Wine client that waits on its input keeps the Wine server up, so that no
-# server is started by a run under a file-size limit (it would inherit the
-# limit and fail to save the registry). It must be up before the first run:
-# processes that a new server starts inherit the standard output of the
-# client that started it, and would hold a run's output pipe open.
-keeper = subprocess.Popen([loader, "cmd.exe"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                          stderr=subprocess.DEVNULL)
-try:
-    keeper.stdin.write(b"echo keeper-ready\r\n")
-    keeper.stdin.flush()
-    while True:
-        line = keeper.stdout.readline()
-        if not line or b"keeper-ready" in line.replace(b"echo keeper-ready", b""):
-            break
+# One Wine server for every run of this test (see wine_keeper).
+with kept_wine_server(loader):
     with tempfile.TemporaryDirectory() as work:
         run_cases(work)
-finally:
-    keeper.stdin.close()
-    try:
-        keeper.wait(timeout=60)
-    except subprocess.TimeoutExpired:
-        keeper.kill()
 
 for failure in failures:
     print("FAIL:", failure)
