@@ -125,16 +125,10 @@ int ZCALLBACK archive_error(voidpf opaque, voidpf /*stream*/)
 
 zlib_filefunc_def read_ahead_file_functions(archive_read_state& state)
 {
-    zlib_filefunc_def functions{};
-    functions.zopen_file = open_archive;
-    functions.zread_file = read_archive;
-    functions.zwrite_file = write_archive;
-    functions.ztell_file = tell_archive;
-    functions.zseek_file = seek_archive;
-    functions.zclose_file = close_archive;
-    functions.zerror_file = archive_error;
-    functions.opaque = &state;
-    return functions;
+    // In the order of the table's fields: open, read, write, tell, seek,
+    // close, error, and what every call gets back.
+    return zlib_filefunc_def{open_archive,  read_archive,  write_archive, tell_archive,
+                             seek_archive,  close_archive, archive_error, &state};
 }
 
 }  // namespace sfx
