@@ -5,10 +5,8 @@
 
 namespace stubsmith {
 
-// Writes size bytes from data at the file's position. Raises
-// vetra::win32_error with message when the write fails, and also when it
-// reports fewer bytes than asked (a full disk or a file-size limit can end a
-// write early without failing it): a short copy must never pass for a build.
+// vetra::write_whole, raising vetra::win32_error with message when it fails:
+// a short copy must never pass for a build.
 void write_whole(HANDLE file, const void* data, DWORD size, const char* message);
 
 }  // namespace stubsmith

@@ -14,6 +14,7 @@
 #include <vetra/text_conversion.h>
 #include <vetra/unique_handle.h>
 #include <vetra/utf8_entry_names.h>
+#include <vetra/whole_write.h>
 
 #include <windows.h>
 
@@ -72,25 +73,6 @@ void fill_buffer(unzFile zip, unsigned char* buffer, std::uint32_t size, std::ui
         if (read == 0)
             throw corrupt_payload_error("The data of " + narrow(path) + " ends early. The archive is corrupt.");
         filled += static_cast<std::uint32_t>(read);
-    }
-}
-
-// Writes size bytes of buffer at the file's position. A write that the
-// volume cannot take (full, gone, quota) fails the run with the system's
-// error; the stub never writes through mapped views, where such a failure
-// would be an access fault instead of an error.
-void write_buffer(HANDLE file, const unsigned char* buffer, std::uint32_t size, std::uint64_t chunk,
-                  const std::wstring& path)
-{
-    std::uint32_t written_total = 0;
-    while (written_total < size) {
-        DWORD written = 0;
-        if (!::WriteFile(file, buffer + written_total, size - written_total, &written, /* overlapped */ nullptr))
-            fail_with_last_error("Could not write chunk " + std::to_string(chunk) + " of file " + narrow(path));
-        if (written == 0)
-            throw vetra::win32_error("Could not write chunk " + std::to_string(chunk) + " of file " + narrow(path),
-                                     ERROR_WRITE_FAULT);
-        written_total += written;
     }
 }
 
@@ -195,7 +177,11 @@ void extract_entry(extraction_record& record, unzFile zip, const std::wstring& p
         while (remaining > 0) {
             const std::uint32_t piece = std::min<std::uint32_t>(remaining, static_cast<std::uint32_t>(buffer.size()));
             fill_buffer(zip, buffer.data(), piece, chunk, path);
-            write_buffer(file.get(), buffer.data(), piece, chunk, path);
+            // A write that the volume cannot take (full, gone, quota) fails the
+            // run with the system's error: the stub never writes through
+            // mapped views, where such a failure would be an access fault.
+            if (!vetra::write_whole(file.get(), buffer.data(), piece))
+                fail_with_last_error("Could not write chunk " + std::to_string(chunk) + " of file " + narrow(path));
             remaining -= piece;
         }
     }

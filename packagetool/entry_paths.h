@@ -12,6 +12,7 @@ enum class EntryPathProblem {
     leavesBaseFolder,  // a drive or stream ':', a leading '\', a ".." level
     namesDevice,       // a level such as CON, NUL.txt or COM1 opens a device
     tooLong,           // base folder, '\' and name exceed kMaxComposedPath
+    notUtf8,           // flagged as UTF-8 but not well-formed UTF-8
 };
 
 // Checks the entry name (its folder levels joined by '\' or '/') that is to be

@@ -29,33 +29,23 @@ constexpr int kOutOfMemory = -4;
 constexpr std::size_t kTransferBufferSize = 4096;
 
 // Folders that this run already found or made for an extracted file, so the
-// next file in the same folder need not probe it again.
-std::set<std::string> knownFolders;
+// next file in the same folder need not probe it again; one set for each
+// form of path.
+template <typename Path>
+std::set<Path> knownFolders;
 
-std::set<std::wstring> knownWideFolders;
-
-// Makes sure the folder exists; what stands there when it does not.
-PathKind makeSureFolderExists(const std::string& folderPath)
+// Makes sure the folder exists; what stands there when it does not. Narrow
+// paths, and wide ones for names the ANSI code page cannot spell.
+template <typename Path>
+PathKind makeSureFolderExists(const Path& folderPath)
 {
-    if (knownFolders.count(folderPath) != 0)
+    if (knownFolders<Path>.count(folderPath) != 0)
         return PathKind::folder;
     if (probePath(folderPath) != PathKind::folder)
         createFolderChain(folderPath);
     const PathKind kind = probePath(folderPath);
     if (kind == PathKind::folder)
-        knownFolders.insert(folderPath);
-    return kind;
-}
-
-PathKind makeSureFolderExists(const std::wstring& folderPath)
-{
-    if (knownWideFolders.count(folderPath) != 0)
-        return PathKind::folder;
-    if (probeWidePath(folderPath) != PathKind::folder)
-        createWideFolderChain(folderPath);
-    const PathKind kind = probeWidePath(folderPath);
-    if (kind == PathKind::folder)
-        knownWideFolders.insert(folderPath);
+        knownFolders<Path>.insert(folderPath);
     return kind;
 }
 
@@ -80,48 +70,36 @@ void refuseOverwritingPackage(const char* entryName, const ProtectedFile& packag
     std::printf("Skipped entry %s: it would overwrite the package %s.\n", entryName, package.path.c_str());
 }
 
-enum class EntryRefusal { none, leavesBaseFolder, namesDevice, tooLong, notUtf8 };
-
 // Why the entry must not be written below baseFolder, if anything. A name
 // flagged as UTF-8 is judged decoded, with the length limit in the UTF-16
 // units of the wide path it may become; every name is also judged in its
 // ANSI form, the path that the narrow file functions see.
-EntryRefusal entryRefusal(const std::string& baseFolder, const char* entryName, const EntryNameForms& forms,
-                          const unz_file_info64& info)
+EntryPathProblem entryRefusal(const std::string& baseFolder, const char* entryName, const EntryNameForms& forms,
+                              const unz_file_info64& info)
 {
     if (isNameCut(info))
-        return EntryRefusal::tooLong;  // never write under a cut name
+        return EntryPathProblem::tooLong;  // never write under a cut name
     if (forms.badUtf8)
-        return EntryRefusal::notUtf8;
+        return EntryPathProblem::notUtf8;
     if (forms.utf8) {
         const std::size_t baseUnits = ansiToWide(baseFolder).size() + 1;
         const std::size_t room = baseUnits < kMaxComposedPath ? kMaxComposedPath - baseUnits : 0;
         switch (vetra::decode_utf8_entry_name(entryName, room).verdict) {
         case vetra::decoded_name_verdict::leads_outside:
-            return EntryRefusal::leavesBaseFolder;
+            return EntryPathProblem::leavesBaseFolder;
         case vetra::decoded_name_verdict::names_device:
-            return EntryRefusal::namesDevice;
+            return EntryPathProblem::namesDevice;
         case vetra::decoded_name_verdict::too_long:
-            return EntryRefusal::tooLong;
+            return EntryPathProblem::tooLong;
         case vetra::decoded_name_verdict::not_utf8:
-            return EntryRefusal::notUtf8;
+            return EntryPathProblem::notUtf8;
         case vetra::decoded_name_verdict::stays_inside:
             break;
         }
     }
     std::string name = forms.ansi;
     replaceChar(name, '/', '\\');
-    switch (checkEntryTarget(baseFolder, name)) {
-    case EntryPathProblem::none:
-        break;
-    case EntryPathProblem::leavesBaseFolder:
-        return EntryRefusal::leavesBaseFolder;
-    case EntryPathProblem::namesDevice:
-        return EntryRefusal::namesDevice;
-    case EntryPathProblem::tooLong:
-        return EntryRefusal::tooLong;
-    }
-    return EntryRefusal::none;
+    return checkEntryTarget(baseFolder, name);
 }
 
 // Prints why an entry is not written; false when it may be written.
@@ -130,20 +108,20 @@ bool refuseEntry(unzFile reader, const std::string& baseFolder, const char* entr
 {
     const char* shown = forms.ansi.c_str();
     switch (entryRefusal(baseFolder, entryName, forms, info)) {
-    case EntryRefusal::none:
+    case EntryPathProblem::none:
         return false;
-    case EntryRefusal::leavesBaseFolder:
+    case EntryPathProblem::leavesBaseFolder:
         std::printf("Skipped entry %s: its name leads outside the output folder.\n", shown);
         return true;
-    case EntryRefusal::namesDevice:
+    case EntryPathProblem::namesDevice:
         std::printf("Skipped entry %s: its name is reserved for a device.\n", shown);
         return true;
-    case EntryRefusal::tooLong:
+    case EntryPathProblem::tooLong:
         std::printf("Skipped entry %s: its path below %s is longer than %u characters.\n",
                     isNameCut(info) ? fullEntryName(reader, info, entryName).c_str() : shown, baseFolder.c_str(),
                     static_cast<unsigned>(kMaxComposedPath));
         return true;
-    case EntryRefusal::notUtf8:
+    case EntryPathProblem::notUtf8:
         std::printf("Skipped entry %s: its name is marked as UTF-8 but is not valid UTF-8.\n", shown);
         return true;
     }
@@ -181,7 +159,7 @@ void extractEntry(unzFile reader, CreatedFolders& createdFolders, const std::str
         const EntryNameForms forms = entryNameForms(entryName, info.flag);
         // A name that the ANSI code page cannot spell makes its folders
         // through the wide functions, in extractCurrentEntry.
-        if (forms.wide.empty() && entryRefusal(outputFolder, entryName, forms, info) == EntryRefusal::none)
+        if (forms.wide.empty() && entryRefusal(outputFolder, entryName, forms, info) == EntryPathProblem::none)
             ensureParentFolder(createdFolders, forms.ansi, outputFolder);
     } catch (const std::bad_alloc&) {
     }
@@ -284,7 +262,7 @@ int extractCurrentEntry(unzFile reader, const std::string& baseFolder, const cha
     vetra::unique_file file(opened);
     if (!file) {
         // A folder in the file's place would be skipped without a word.
-        if ((wide ? probeWidePath(wideTargetPath) : probePath(targetPath)) == PathKind::folder)
+        if ((wide ? probePath(wideTargetPath) : probePath(targetPath)) == PathKind::folder)
             std::printf("Skipped entry %s: a folder stands at its path.\n", shown);
         return errnoOfOpenFailure(openError);
     }

@@ -3,7 +3,7 @@
 #include <windows.h>
 #include <shlobj.h>
 
-PathKind probeWidePath(const std::wstring& path)
+PathKind probePath(const std::wstring& path)
 {
     const DWORD attributes = ::GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES)
@@ -11,7 +11,7 @@ PathKind probeWidePath(const std::wstring& path)
     return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? PathKind::folder : PathKind::other;
 }
 
-void createWideFolderChain(const std::wstring& path)
+void createFolderChain(const std::wstring& path)
 {
     // The shell creates folder chains only from full paths.
     wchar_t fullPath[MAX_PATH];

@@ -6,8 +6,6 @@
 
 #include <string>
 
-// What the path names (a trailing '\' is ignored).
-PathKind probeWidePath(const std::wstring& path);
-
-// Creates the folder and every missing folder above it; failures are ignored.
-void createWideFolderChain(const std::wstring& path);
+// The wide forms of probePath and createFolderChain (folders.h).
+PathKind probePath(const std::wstring& path);
+void createFolderChain(const std::wstring& path);
