@@ -19,7 +19,7 @@ import tempfile
 import zipfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "testsupport", "python"))
-from wine_keeper import kept_wine_server  # noqa: E402
+from host_test import finish, kept_wine_server  # noqa: E402
 
 bin_folder = os.environ["TOOLSET_BIN"]
 loader = os.environ["WINE_LOADER"]
@@ -138,14 +138,11 @@ def encrypt(work):
     os.remove(os.path.join(work, "huge.bin"))
 
 
-# One Wine server for every run of this test (see wine_keeper).
+# One Wine server for every run of this test (see host_test).
 with kept_wine_server(loader):
     with tempfile.TemporaryDirectory() as work:
         stubsmith(work)
     with tempfile.TemporaryDirectory() as work:
         encrypt(work)
 
-for failure in failures:
-    print("FAIL:", failure)
-print("ok" if not failures else f"{len(failures)} failures")
-sys.exit(1 if failures else 0)
+finish(failures)

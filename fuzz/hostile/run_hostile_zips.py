@@ -29,7 +29,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import hostile_zips  # noqa: E402
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "testsupport", "python"))
-from wine_keeper import kept_wine_server  # noqa: E402
+from host_test import kept_wine_server  # noqa: E402
 
 TIME_LIMIT = 60
 LAUNCH_SCRIPT = b'@echo launched> "%~dp0..\\launched.txt"\r\n'

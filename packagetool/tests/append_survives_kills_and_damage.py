@@ -26,7 +26,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import fault_fs  # noqa: E402
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "testsupport", "python"))
-from wine_keeper import kept_wine_server  # noqa: E402
+from host_test import finish, kept_wine_server  # noqa: E402
 
 bin_folder = os.environ["TOOLSET_BIN"]
 loader = os.environ["WINE_LOADER"]
@@ -258,16 +258,11 @@ def kills(work):
     check(outcomes["before"] > 0, "kills: no kill came before the swap")
 
 
-# One Wine server for every run of this test (see wine_keeper).
+# One Wine server for every run of this test (see host_test).
 with kept_wine_server(loader):
     with tempfile.TemporaryDirectory() as work:
         unreadable_packages(work)
         failing_source_read(work)
         kills(work)
 
-for failure in failures:
-    print("FAIL:", failure)
-for reason in skipped:
-    print("SKIP:", reason)
-print("ok" if not failures else f"{len(failures)} failures")
-sys.exit(1 if failures else 77 if skipped else 0)
+finish(failures, skipped)

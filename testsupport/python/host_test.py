@@ -1,4 +1,7 @@
-"""A Wine client that waits on its input keeps the Wine server up between the
+"""What the python host tests share: a Wine server kept up for their runs, and
+the report at their end.
+
+A Wine client that waits on its input keeps the Wine server up between the
 runs of a host test, instead of a cold start for each.
 
 It must be up before the first run: the processes that a new server starts
@@ -7,6 +10,7 @@ run's output pipe open; and a server started by a run under a file-size limit
 inherits the limit and fails to save the registry."""
 import contextlib
 import subprocess
+import sys
 
 
 @contextlib.contextmanager
@@ -28,3 +32,17 @@ def kept_wine_server(loader, env=None, timeout=60):
             keeper.wait(timeout=timeout)
         except subprocess.TimeoutExpired:
             keeper.kill()
+
+
+SKIPPED = 77  # the exit code that ctest counts as a skip (SKIP_RETURN_CODE)
+
+
+def finish(failures, skipped=()):
+    """Prints every failure and skip and ends the test: exit 1 on a failure,
+    SKIPPED when a part could not run, else 0."""
+    for failure in failures:
+        print("FAIL:", failure)
+    for reason in skipped:
+        print("SKIP:", reason)
+    print("ok" if not failures else f"{len(failures)} failures")
+    sys.exit(1 if failures else SKIPPED if skipped else 0)
